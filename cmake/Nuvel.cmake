@@ -1,0 +1,80 @@
+# Shared build settings and helpers of the Nuvel build.
+#
+#   nuvel_add_program(NAME SOURCES ... LIBS ...)   a host program, lands in <build>/bin
+#   nuvel_add_gtest(NAME SOURCES ... LIBS ...)     a GoogleTest executable registered with CTest
+#
+# Every test gets these compile definitions so it can find its data without a working directory:
+#   NUVEL_SOURCE_DIR   the repository root
+#   NUVEL_CORPUS_DIR   ../shared/corpus beside the repository (public test data)
+#   NUVEL_BIN_DIR      <build>/bin, where the host programs land
+#   NUVEL_GUI_H_DIR    target/corelib, for compiling generated C sources
+
+set(NUVEL_BIN_DIR "${CMAKE_BINARY_DIR}/bin")
+get_filename_component(NUVEL_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" ABSOLUTE)
+
+if(NUVEL_KIND STREQUAL "host" OR NUVEL_KIND STREQUAL "fuzz")
+  set(CMAKE_CXX_STANDARD 20)
+  set(CMAKE_CXX_STANDARD_REQUIRED ON)
+  set(CMAKE_C_STANDARD 99)
+  add_compile_options(-Wall -Wextra)
+  if(NUVEL_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+  if(NUVEL_KIND STREQUAL "fuzz")
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+endif()
+
+set(NUVEL_BUILD_TESTS ON)
+set(NUVEL_BUILD_PROGRAMS ON)
+if(NUVEL_KIND STREQUAL "fuzz" OR NUVEL_KIND STREQUAL "target-arm")
+  set(NUVEL_BUILD_TESTS OFF)
+endif()
+if(NUVEL_KIND STREQUAL "fuzz")
+  set(NUVEL_BUILD_PROGRAMS OFF)
+endif()
+
+if(NUVEL_BUILD_TESTS AND NUVEL_KIND STREQUAL "host")
+  enable_testing()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(NUVEL_KIND STREQUAL "fuzz" OR NUVEL_KIND STREQUAL "target-i386")
+  enable_testing()
+endif()
+
+function(nuvel_add_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT NUVEL_BUILD_PROGRAMS)
+    return()
+  endif()
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${NUVEL_BIN_DIR}")
+endfunction()
+
+function(nuvel_test_definitions target)
+  target_compile_definitions(${target} PRIVATE
+    NUVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    NUVEL_CORPUS_DIR="${NUVEL_CORPUS_DIR}"
+    NUVEL_BIN_DIR="${NUVEL_BIN_DIR}"
+    NUVEL_GUI_H_DIR="${CMAKE_SOURCE_DIR}/target/corelib")
+endfunction()
+
+function(nuvel_add_gtest name)
+  cmake_parse_arguments(P "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  if(NOT NUVEL_BUILD_TESTS)
+    return()
+  endif()
+  if(NOT P_TIMEOUT)
+    set(P_TIMEOUT 600)
+  endif()
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS} GTest::gtest GTest::gtest_main)
+  nuvel_test_definitions(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT ${P_TIMEOUT} ENVIRONMENT "${P_ENV}")
+endfunction()

@@ -1,0 +1,15 @@
+/*
+ * ERR: the single message channel of Pictor. In window mode a text is shown in a message
+ * box; in batch mode it goes to "Pictor.log" (and stderr) and sets the exit code.
+ */
+#ifndef ERR_H
+#define ERR_H
+
+/* Reports an error text of any part of the program (readers, writers, conversions). */
+void ERR_Report(const char* sText);
+/* printf-style convenience over ERR_Report. */
+void ERR_Reportf(const char* sFormat, ...) __attribute__((format(printf, 1, 2)));
+/* Reports the command-line error of the given number. */
+void ERR_ReportCmd(int Number);
+
+#endif

@@ -1,0 +1,41 @@
+/*
+ * REG: the registry stand-in. A key is a Windows-style path below HKEY_CURRENT_USER such as
+ * "Software\\Tarvex\\Pictor\\Settings". The component after "Software" is the maker (the
+ * QSettings organisation), the next one the program (one INI file
+ * $XDG_CONFIG_HOME/<maker>/<program>.ini), the rest the group inside that file.
+ *
+ * Values keep their registry type: a DWORD is not readable as a string and the other way
+ * round. Every call fails quietly (returns false / nullptr); callers treat failure as
+ * "leave memory as it is", as they would a registry error.
+ */
+#ifndef REG_H
+#define REG_H
+
+#include <cstddef>
+#include <cstdint>
+
+struct REG_KEY;
+
+/* Opens the key, creating it when missing (RegCreateKey semantics). nullptr on failure. */
+REG_KEY* REG_CreateKey(const char* path);
+void REG_CloseKey(REG_KEY* key);
+
+bool REG_QueryDword(REG_KEY* key, const char* name, uint32_t* value);
+bool REG_SetDword(REG_KEY* key, const char* name, uint32_t value);
+
+/* A REG_SZ value. Query fails when the value is missing, not a string, or needs more than
+   size bytes with its terminator; buf is then left unchanged. */
+bool REG_QueryString(REG_KEY* key, const char* name, char* buf, size_t size);
+/* Stores at most size bytes of data, up to its first zero byte. */
+bool REG_SetString(REG_KEY* key, const char* name, const char* data, size_t size);
+
+/* A REG_BINARY value. Query gives the stored length in *len; fails when it exceeds size. */
+bool REG_QueryBinary(REG_KEY* key, const char* name, void* buf, size_t size, size_t* len);
+bool REG_SetBinary(REG_KEY* key, const char* name, const void* data, size_t len);
+
+bool REG_DeleteValue(REG_KEY* key, const char* name);
+
+/* The INI file that holds a key's values (for tests and for messages). Empty on a bad path. */
+const char* REG_FileOf(REG_KEY* key);
+
+#endif

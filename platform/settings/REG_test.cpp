@@ -1,0 +1,92 @@
+// The registry stand-in: types survive, keys are created, missing values leave buffers alone,
+// and everything lands under $XDG_CONFIG_HOME (never the user's own settings).
+#include "settings/REG.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+static fs::path ConfigHome() {
+  static fs::path dir = [] {
+    char tmpl[] = "/tmp/nuvel-reg-XXXXXX";
+    fs::path p = mkdtemp(tmpl);
+    setenv("XDG_CONFIG_HOME", p.c_str(), 1);
+    return p;
+  }();
+  return dir;
+}
+static const fs::path kHome = ConfigHome();
+
+TEST(Reg, CreateKeyMakesFileUnderConfigHome) {
+  REG_KEY* k = REG_CreateKey("Software\\Tarvex\\Pictor\\Settings");
+  ASSERT_NE(k, nullptr);
+  std::string file = REG_FileOf(k);
+  REG_CloseKey(k);
+  EXPECT_EQ(file, (kHome / "Tarvex" / "Pictor.ini").string());
+  EXPECT_TRUE(fs::exists(file));
+}
+
+TEST(Reg, RejectsPathsOutsideSoftware) {
+  EXPECT_EQ(REG_CreateKey("System\\X\\Y"), nullptr);
+  EXPECT_EQ(REG_CreateKey("Software\\OnlyMaker"), nullptr);
+  EXPECT_EQ(REG_CreateKey(nullptr), nullptr);
+}
+
+TEST(Reg, DwordStringBinaryRoundTripAndTypes) {
+  REG_KEY* k = REG_CreateKey("Software\\Tarvex\\RegTest\\Types");
+  ASSERT_NE(k, nullptr);
+  EXPECT_TRUE(REG_SetDword(k, "D", 0xFFFFFFFFu));
+  EXPECT_TRUE(REG_SetString(k, "S", "C:\\dir with space\\x=1;%", 256));
+  const unsigned char bin[] = {0, 1, 2, 0xFF};
+  EXPECT_TRUE(REG_SetBinary(k, "B", bin, sizeof bin));
+  REG_CloseKey(k);
+
+  k = REG_CreateKey("Software\\Tarvex\\RegTest\\Types");
+  uint32_t d = 0;
+  EXPECT_TRUE(REG_QueryDword(k, "D", &d));
+  EXPECT_EQ(d, 0xFFFFFFFFu);
+  char buf[256] = "unchanged";
+  EXPECT_FALSE(REG_QueryString(k, "D", buf, sizeof buf));  // a DWORD is not a string
+  EXPECT_STREQ(buf, "unchanged");
+  EXPECT_FALSE(REG_QueryDword(k, "S", &d));
+  EXPECT_TRUE(REG_QueryString(k, "S", buf, sizeof buf));
+  EXPECT_STREQ(buf, "C:\\dir with space\\x=1;%");
+  char small[4] = "abc";
+  EXPECT_FALSE(REG_QueryString(k, "S", small, sizeof small));  // too long for the buffer
+  EXPECT_STREQ(small, "abc");
+  unsigned char out[8] = {};
+  size_t len = 0;
+  EXPECT_TRUE(REG_QueryBinary(k, "B", out, sizeof out, &len));
+  EXPECT_EQ(len, 4u);
+  EXPECT_EQ(out[3], 0xFF);
+  EXPECT_FALSE(REG_QueryDword(k, "Missing", &d));
+  EXPECT_TRUE(REG_DeleteValue(k, "D"));
+  EXPECT_FALSE(REG_QueryDword(k, "D", &d));
+  REG_CloseKey(k);
+}
+
+TEST(Reg, GroupsOfOneProgramShareAFileButNotValues) {
+  REG_KEY* a = REG_CreateKey("Software\\Tarvex\\RegTest\\A");
+  REG_KEY* b = REG_CreateKey("Software\\Tarvex\\RegTest\\B");
+  REG_SetDword(a, "V", 1);
+  REG_SetDword(b, "V", 2);
+  uint32_t va = 0, vb = 0;
+  REG_QueryDword(a, "V", &va);
+  REG_QueryDword(b, "V", &vb);
+  EXPECT_EQ(va, 1u);
+  EXPECT_EQ(vb, 2u);
+  EXPECT_STREQ(REG_FileOf(a), REG_FileOf(b));
+  REG_CloseKey(a);
+  REG_CloseKey(b);
+}
+
+TEST(Reg, UnwritableConfigHomeFailsQuietly) {
+  // A settings file that is a directory cannot be written: the key cannot be created.
+  fs::create_directories(kHome / "Blocked" / "Prog.ini");
+  EXPECT_EQ(REG_CreateKey("Software\\Blocked\\Prog\\K"), nullptr);
+}
