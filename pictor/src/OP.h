@@ -1,0 +1,21 @@
+/* OP: image operations (flips, rotations, inversions, scaling, transparency, alpha). */
+#ifndef OP_H
+#define OP_H
+
+#include "IMAGE.h"
+
+/* In place: return the same image. */
+IMAGE_DATA* OP_FlipH(IMAGE_DATA* pImage);
+IMAGE_DATA* OP_FlipV(IMAGE_DATA* pImage);
+IMAGE_DATA* OP_Rotate180(IMAGE_DATA* pImage);
+IMAGE_DATA* OP_InvertIndices(IMAGE_DATA* pImage);
+IMAGE_DATA* OP_InvertColors(IMAGE_DATA* pImage);
+IMAGE_DATA* OP_SetTransIndex(IMAGE_DATA* pImage, int Index);
+/* New image: consume pImage (kept on failure, nullptr returned). */
+IMAGE_DATA* OP_RotateCCW(IMAGE_DATA* pImage);
+IMAGE_DATA* OP_RotateCW(IMAGE_DATA* pImage);
+IMAGE_DATA* OP_Scale(IMAGE_DATA* pImage, int xSize, int ySize);
+IMAGE_DATA* OP_CreateAlpha(const char* sFile1, const char* sFile2);
+IMAGE_DATA* OP_LoadAlphaMask(IMAGE_DATA* pImage, const char* sMaskFile);
+
+#endif
