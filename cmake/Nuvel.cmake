@@ -41,7 +41,7 @@ if(NUVEL_BUILD_TESTS AND NUVEL_KIND STREQUAL "host")
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()
-if(NUVEL_KIND STREQUAL "fuzz" OR NUVEL_KIND STREQUAL "target-i386")
+if(NUVEL_KIND STREQUAL "fuzz" OR NUVEL_KIND STREQUAL "target-i386" OR NUVEL_KIND STREQUAL "target-arm")
   enable_testing()
 endif()
 

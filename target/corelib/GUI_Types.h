@@ -1,4 +1,4 @@
-/* GUI_Types.h: basic types of the core library (stand-in). */
+/* GUI_Types.h: basic types of the core library (stand-in). C-compatible (C99 and C++). */
 #ifndef GUI_TYPES_H
 #define GUI_TYPES_H
 
@@ -9,8 +9,14 @@
 #define GUI_CONST_STORAGE const
 #endif
 
+/* 0: colours are 0xAABBGGRR (red in the low byte); 1: 0xAARRGGBB. */
+#ifndef GUI_USE_ARGB
+#define GUI_USE_ARGB 0
+#endif
+
 typedef uint32_t LCD_COLOR;
 typedef LCD_COLOR GUI_COLOR;
+typedef uint32_t LCD_PIXELINDEX;
 typedef int32_t I32;
 typedef uint32_t U32;
 typedef int16_t I16;

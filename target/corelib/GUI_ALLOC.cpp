@@ -1,0 +1,192 @@
+/*
+ * GUI_ALLOC: the core allocator of the stand-in library. Fixed blocks and movable blocks by
+ * handle, both from the host heap, with a fault switch that fails the n-th request and a count
+ * of live blocks. Fixed blocks carry a guard after their end and are filled with a noise byte,
+ * so overruns and reliance on cleared memory show up; freeing an unknown block aborts.
+ */
+#include "GUI_Core.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+const size_t kGuard = 16;
+const U8 kGuardByte = 0xCD;
+const U8 kNoiseByte = 0xA5;
+
+struct HANDLE_SLOT {
+  U8 *p;
+  GUI_ALLOC_DATATYPE Size;
+  int Locks;
+};
+
+std::unordered_map<void *, GUI_ALLOC_DATATYPE> &FixedBlocks() {
+  static std::unordered_map<void *, GUI_ALLOC_DATATYPE> m;
+  return m;
+}
+std::vector<HANDLE_SLOT> &Handles() {
+  static std::vector<HANDLE_SLOT> v;
+  return v;
+}
+int s_FailCountdown;
+int s_NumAllocs;
+int s_NumLive;
+int s_NumLocks;
+
+void Fatal(const char *pText) {
+  std::fprintf(stderr, "GUI_ALLOC: %s\n", pText);
+  std::abort();
+}
+
+/* Counts one request; false when the fault switch makes this one fail. */
+bool Admit(void) {
+  s_NumAllocs++;
+  if (s_FailCountdown > 0 && --s_FailCountdown == 0) {
+    return false;
+  }
+  return true;
+}
+
+HANDLE_SLOT *Slot(GUI_HMEM h) {
+  std::vector<HANDLE_SLOT> &v = Handles();
+  if (h <= 0 || (size_t)h > v.size() || !v[h - 1].p) {
+    return nullptr;
+  }
+  return &v[h - 1];
+}
+
+GUI_HMEM NewHandle(GUI_ALLOC_DATATYPE Size, bool Zero) {
+  if (!Admit()) {
+    return 0;
+  }
+  U8 *p = (U8 *)std::malloc(Size ? Size : 1);
+  if (!p) {
+    return 0;
+  }
+  std::memset(p, Zero ? 0 : kNoiseByte, Size);
+  std::vector<HANDLE_SLOT> &v = Handles();
+  size_t i = 0;
+  while (i < v.size() && v[i].p) {
+    i++;
+  }
+  if (i == v.size()) {
+    v.push_back(HANDLE_SLOT());
+  }
+  v[i].p = p;
+  v[i].Size = Size;
+  v[i].Locks = 0;
+  s_NumLive++;
+  return (GUI_HMEM)(i + 1);
+}
+
+}  // namespace
+
+extern "C" {
+
+void *GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE Size) {
+  if (!Admit()) {
+    return nullptr;
+  }
+  U8 *p = (U8 *)std::malloc((size_t)Size + kGuard);
+  if (!p) {
+    return nullptr;
+  }
+  std::memset(p, kNoiseByte, Size);
+  std::memset(p + Size, kGuardByte, kGuard);
+  FixedBlocks()[p] = Size;
+  s_NumLive++;
+  return p;
+}
+
+void GUI_ALLOC_FreeFixedBlock(void *p) {
+  if (!p) {
+    return;
+  }
+  std::unordered_map<void *, GUI_ALLOC_DATATYPE> &m = FixedBlocks();
+  auto it = m.find(p);
+  if (it == m.end()) {
+    Fatal("FreeFixedBlock of a block that is not allocated");
+  }
+  const U8 *pGuard = (const U8 *)p + it->second;
+  for (size_t i = 0; i < kGuard; i++) {
+    if (pGuard[i] != kGuardByte) {
+      Fatal("write past the end of a fixed block");
+    }
+  }
+  m.erase(it);
+  std::free(p);
+  s_NumLive--;
+}
+
+GUI_HMEM GUI_ALLOC_AllocZero(GUI_ALLOC_DATATYPE Size) { return NewHandle(Size, true); }
+
+GUI_HMEM GUI_ALLOC_AllocNoInit(GUI_ALLOC_DATATYPE Size) { return NewHandle(Size, false); }
+
+void *GUI_ALLOC_LockH(GUI_HMEM hMem) {
+  HANDLE_SLOT *s = Slot(hMem);
+  if (!s) {
+    return nullptr;
+  }
+  s->Locks++;
+  s_NumLocks++;
+  return s->p;
+}
+
+void *GUI_ALLOC_UnlockH(void **pp) {
+  if (!pp || !*pp) {
+    return nullptr;
+  }
+  for (HANDLE_SLOT &s : Handles()) {
+    if (s.p && s.p == *pp) {
+      if (s.Locks == 0) {
+        Fatal("UnlockH of a block that is not locked");
+      }
+      s.Locks--;
+      s_NumLocks--;
+      *pp = nullptr;
+      return nullptr;
+    }
+  }
+  Fatal("UnlockH of a pointer no handle gave");
+  return nullptr;
+}
+
+void *GUI_ALLOC_h2p(GUI_HMEM hMem) {
+  HANDLE_SLOT *s = Slot(hMem);
+  return s ? s->p : nullptr;
+}
+
+GUI_ALLOC_DATATYPE GUI_ALLOC_GetSize(GUI_HMEM hMem) {
+  HANDLE_SLOT *s = Slot(hMem);
+  return s ? s->Size : 0;
+}
+
+void GUI_ALLOC_Free(GUI_HMEM hMem) {
+  if (hMem == 0) {
+    return;
+  }
+  HANDLE_SLOT *s = Slot(hMem);
+  if (!s) {
+    Fatal("Free of a handle that is not allocated");
+  }
+  s_NumLocks -= s->Locks;
+  std::free(s->p);
+  s->p = nullptr;
+  s->Size = 0;
+  s->Locks = 0;
+  s_NumLive--;
+}
+
+void GUI_ALLOC_FailNth(int n) { s_FailCountdown = n > 0 ? n : 0; }
+
+int GUI_ALLOC_GetNumLiveBlocks(void) { return s_NumLive; }
+
+int GUI_ALLOC_GetNumAllocs(void) { return s_NumAllocs; }
+
+int GUI_ALLOC_GetNumLocks(void) { return s_NumLocks; }
+
+}  // extern "C"
