@@ -5,11 +5,10 @@
 #include "IMAGE.h"
 
 #include "ERR.h"
+#include "OCTREE.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
-#include <algorithm>
 
 IMAGE_DATA* IMAGE_pCurrent;
 char IMAGE_acSourcePath[IMAGE_MAX_PATH + 1];
@@ -188,13 +187,43 @@ uint32_t IMAGE_CountColors(IMAGE_DATA* pImage) {
     return 0;
   }
   if (pImage->NumColorsUsed) return pImage->NumColorsUsed;
-  std::vector<uint32_t> colors;
-  colors.reserve(size_t(pImage->xSize) * size_t(pImage->ySize));
-  for (int y = 0; y < pImage->ySize; y++)
-    for (int x = 0; x < pImage->xSize; x++) colors.push_back(IMAGE_GetColor(pImage, x, y) & 0xFFFFFF);
-  std::sort(colors.begin(), colors.end());
-  pImage->NumColorsUsed = uint32_t(std::unique(colors.begin(), colors.end()) - colors.begin());
-  return pImage->NumColorsUsed;
+  /* A leaf limit above any count: the tree never merges, each leaf is one 24-bit colour. */
+  OCTREE* pTree = OCTREE_Create(16777215u, 8);
+  if (!pTree) return 0;
+  int r = 0;
+  if (pImage->NumColors) {
+    bool abUsed[256] = {};
+    for (int y = 0; y < pImage->ySize; y++) {
+      const uint8_t* p = IMAGE_GetRow(pImage, y);
+      for (int x = 0; x < pImage->xSize; x++) abUsed[p[x]] = true;
+    }
+    for (unsigned i = 0; i < 256 && !r; i++) {
+      if (!abUsed[i]) continue;
+      COLOR c = IMAGE_GetPalEntry(pImage, i);
+      r = OCTREE_AddColor(pTree, COLOR_R(c), COLOR_G(c), COLOR_B(c));
+    }
+  } else {
+    COLOR Run = 0;
+    uint32_t n = 0;
+    for (int y = 0; y < pImage->ySize && !r; y++) {
+      const uint8_t* p = IMAGE_GetRow(pImage, y);
+      for (int x = 0; x < pImage->xSize && !r; x++, p += 4) {
+        COLOR c = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        if (n && c == Run) {
+          n++;
+          continue;
+        }
+        if (n) r = OCTREE_AddColors(pTree, COLOR_R(Run), COLOR_G(Run), COLOR_B(Run), n);
+        Run = c;
+        n = 1;
+      }
+    }
+    if (n && !r) r = OCTREE_AddColors(pTree, COLOR_R(Run), COLOR_G(Run), COLOR_B(Run), n);
+  }
+  uint32_t Count = r ? 0 : OCTREE_GetNumLeaves(pTree);
+  OCTREE_Delete(pTree);
+  pImage->NumColorsUsed = Count;
+  return Count;
 }
 
 /* FORMAT catalogue ------------------------------------------------------------------------- */

@@ -1,0 +1,195 @@
+/*
+ * OCTREE: the colour tree. Nodes live in two pools (inner nodes and leaves) addressed by
+ * 32-bit references, so that a tree of millions of distinct colours stays compact. Channel
+ * sums are 64-bit: a leaf may collect every pixel of the largest image.
+ */
+#include "OCTREE.h"
+
+#include "ERR.h"
+
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kLeafBit = 0x80000000u;
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+struct INNER {
+  uint32_t aChild[8];  /* 0 = empty, kLeafBit | leaf index, or inner index + 1 */
+  uint32_t Next;       /* next inner node in the reducible list of this level */
+  uint32_t Parent;     /* inner index of the parent, kNone for the root */
+  uint8_t ChildNo;
+};
+
+struct LEAF {
+  uint64_t SumR, SumG, SumB;
+  uint32_t Count;
+};
+
+}  // namespace
+
+struct OCTREE {
+  uint32_t Root = 0;
+  uint32_t NumLeaves = 0;
+  uint32_t LeafLimit = 1;
+  int Depth = 8;
+  uint32_t aReducible[8];  /* head of each level's list (inner index), kNone if empty */
+  std::vector<INNER> aInner;
+  std::vector<LEAF> aLeaf;
+  std::vector<uint32_t> FreeInner, FreeLeaf;
+};
+
+static void _ReportMemory(size_t Bytes) {
+  ERR_Reportf("Failed to allocate 0x%.8X bytes of memory!", unsigned(Bytes));
+}
+
+OCTREE* OCTREE_Create(uint32_t LeafLimit, int Depth) {
+  OCTREE* pTree = new (std::nothrow) OCTREE;
+  if (!pTree) {
+    _ReportMemory(sizeof(OCTREE));
+    return nullptr;
+  }
+  pTree->LeafLimit = LeafLimit ? LeafLimit : 1;
+  pTree->Depth = (Depth >= 1 && Depth <= 8) ? Depth : 8;
+  for (auto& h : pTree->aReducible) h = kNone;
+  return pTree;
+}
+
+void OCTREE_Delete(OCTREE* pTree) { delete pTree; }
+
+uint32_t OCTREE_GetNumLeaves(const OCTREE* pTree) { return pTree ? pTree->NumLeaves : 0; }
+
+/* Slot holding a reference: the root or child ChildNo of inner node Parent. */
+static uint32_t& _Slot(OCTREE* t, uint32_t Parent, unsigned ChildNo) {
+  return Parent == kNone ? t->Root : t->aInner[Parent].aChild[ChildNo];
+}
+
+static uint32_t _NewLeaf(OCTREE* t) {
+  uint32_t i;
+  if (!t->FreeLeaf.empty()) {
+    i = t->FreeLeaf.back();
+    t->FreeLeaf.pop_back();
+    t->aLeaf[i] = LEAF{};
+  } else {
+    i = uint32_t(t->aLeaf.size());
+    t->aLeaf.push_back(LEAF{});
+  }
+  return i;
+}
+
+static uint32_t _NewInner(OCTREE* t, uint32_t Parent, unsigned ChildNo, int Level) {
+  uint32_t i;
+  INNER n{};
+  n.Parent = Parent;
+  n.ChildNo = uint8_t(ChildNo);
+  n.Next = t->aReducible[Level];
+  if (!t->FreeInner.empty()) {
+    i = t->FreeInner.back();
+    t->FreeInner.pop_back();
+    t->aInner[i] = n;
+  } else {
+    i = uint32_t(t->aInner.size());
+    t->aInner.push_back(n);
+  }
+  t->aReducible[Level] = i;
+  return i;
+}
+
+/* Makes room for n more entries with geometric growth. */
+static void _Room(std::vector<uint32_t>& v, size_t n) {
+  if (v.capacity() - v.size() < n) v.reserve(2 * v.capacity() + n);
+}
+
+/* Merges the head of the deepest non-empty reducible list into a leaf. */
+static void _Reduce(OCTREE* t) {
+  int Level = 7;
+  while (Level >= 0 && t->aReducible[Level] == kNone) Level--;
+  if (Level < 0) return;
+  uint32_t i = t->aReducible[Level];
+  INNER n = t->aInner[i];
+  /* Allocate before taking anything apart so a failed allocation leaves the tree intact. */
+  _Room(t->FreeInner, 1);
+  _Room(t->FreeLeaf, 8);
+  uint32_t l = _NewLeaf(t);
+  t->aReducible[Level] = n.Next;
+  LEAF Sum{};
+  int NumChildren = 0;
+  for (uint32_t c : n.aChild) {
+    if (!c) continue;
+    /* Deeper levels hold no inner nodes when this level is reduced: every child is a leaf. */
+    const LEAF& s = t->aLeaf[c & ~kLeafBit];
+    Sum.SumR += s.SumR;
+    Sum.SumG += s.SumG;
+    Sum.SumB += s.SumB;
+    Sum.Count += s.Count;
+    t->FreeLeaf.push_back(c & ~kLeafBit);
+    NumChildren++;
+  }
+  t->aLeaf[l] = Sum;
+  t->FreeInner.push_back(i);
+  _Slot(t, n.Parent, n.ChildNo) = kLeafBit | l;
+  t->NumLeaves = t->NumLeaves + 1 - uint32_t(NumChildren);
+}
+
+int OCTREE_AddColors(OCTREE* t, unsigned Red, unsigned Green, unsigned Blue, uint32_t Count) {
+  if (!t || !Count) return 0;
+  try {
+    uint32_t Parent = kNone;
+    unsigned ChildNo = 0;
+    for (int Level = 0;; Level++) {
+      uint32_t Ref = _Slot(t, Parent, ChildNo);
+      if (!Ref) {
+        if (Level == t->Depth) {
+          Ref = kLeafBit | _NewLeaf(t);
+          t->NumLeaves++;
+        } else {
+          Ref = _NewInner(t, Parent, ChildNo, Level) + 1;
+        }
+        _Slot(t, Parent, ChildNo) = Ref;
+      }
+      if (Ref & kLeafBit) {
+        LEAF& l = t->aLeaf[Ref & ~kLeafBit];
+        l.Count += Count;
+        l.SumR += uint64_t(Red & 0xFF) * Count;
+        l.SumG += uint64_t(Green & 0xFF) * Count;
+        l.SumB += uint64_t(Blue & 0xFF) * Count;
+        break;
+      }
+      int Shift = 7 - Level;
+      ChildNo = ((Red >> Shift) & 1) << 2 | ((Green >> Shift) & 1) << 1 | ((Blue >> Shift) & 1);
+      Parent = Ref - 1;
+    }
+    while (t->NumLeaves > t->LeafLimit) _Reduce(t);
+  } catch (const std::bad_alloc&) {
+    _ReportMemory((t->aInner.size() + 1) * sizeof(INNER));
+    return 1;
+  }
+  return 0;
+}
+
+int OCTREE_AddColor(OCTREE* pTree, unsigned Red, unsigned Green, unsigned Blue) {
+  return OCTREE_AddColors(pTree, Red, Green, Blue, 1);
+}
+
+uint32_t OCTREE_GetColors(const OCTREE* t, COLOR* pColors, uint32_t* pCounts) {
+  if (!t || !t->Root) return 0;
+  uint32_t n = 0;
+  std::vector<uint32_t> Stack{t->Root};
+  while (!Stack.empty()) {
+    uint32_t Ref = Stack.back();
+    Stack.pop_back();
+    if (Ref & kLeafBit) {
+      const LEAF& l = t->aLeaf[Ref & ~kLeafBit];
+      uint64_t c = l.Count ? l.Count : 1;
+      if (pColors) pColors[n] = COLOR_Make(uint32_t(l.SumR / c), uint32_t(l.SumG / c), uint32_t(l.SumB / c), 0);
+      if (pCounts) pCounts[n] = l.Count;
+      n++;
+      continue;
+    }
+    const INNER& in = t->aInner[Ref - 1];
+    for (int c = 7; c >= 0; c--)  /* pushed in reverse: child 0 is visited first */
+      if (in.aChild[c]) Stack.push_back(in.aChild[c]);
+  }
+  return n;
+}
