@@ -12,4 +12,13 @@ void ERR_Reportf(const char* sFormat, ...) __attribute__((format(printf, 1, 2)))
 /* Reports the command-line error of the given number. */
 void ERR_ReportCmd(int Number);
 
+/* Text of command-line error Number ("Unknown error." for numbers outside the table). */
+const char* ERR_GetCmdText(int Number);
+/* Number of texts reported so far in this run (lets a caller tell whether a callee has
+   already explained a failure). */
+unsigned ERR_GetCount(void);
+/* The window's message box. Until one is set (no window yet) texts outside the batch go to
+   stderr. */
+void ERR_SetMessageHandler(void (*pfShow)(const char* sText));
+
 #endif

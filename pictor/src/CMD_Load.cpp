@@ -1,0 +1,45 @@
+/* CMD_Load: the image file named on the command line, read by the reader of its extension. */
+#include "CMD.h"
+
+#include "BMP.h"
+#include "ERR.h"
+#include "IMAGEIO.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+struct READER {
+  const char* sExt;
+  IMAGE_DATA* (*pfLoad)(FILE*);
+};
+
+static const READER _aReader[] = {
+  {".bmp", BMP_Load},  {".BMP", BMP_Load},  {".sbmp", SBMP_Load}, {".SBMP", SBMP_Load},
+  {".gif", GIF_Load},  {".GIF", GIF_Load},  {".png", PNG_Load},   {".PNG", PNG_Load},
+  {".jpg", JPEG_Load}, {".JPG", JPEG_Load}, {".jpeg", JPEG_Load}, {".JPEG", JPEG_Load},
+};
+
+int CMD_LoadImage(const char* sFileName) {
+  const char* sExt = std::strrchr(sFileName, '.');
+  const READER* pReader = nullptr;
+  for (const auto& r : _aReader) {
+    if (sExt && std::strcmp(sExt, r.sExt) == 0) pReader = &r;
+  }
+  if (!pReader) {
+    ERR_Report("Unsupported file type");
+    return 1;
+  }
+  FILE* pFile = std::fopen(sFileName, "rb");
+  if (!pFile) {
+    ERR_ReportCmd(errno == ENOENT ? 20 : 21);
+    return 1;
+  }
+  IMAGE_DATA* pImage = pReader->pfLoad(pFile);
+  std::fclose(pFile);
+  if (!pImage) return 1;
+  UNDO_Clear();
+  IMAGE_SetCurrent(pImage);
+  IMAGE_SetSourcePath(sFileName);
+  return 0;
+}
