@@ -1,0 +1,278 @@
+/*
+ * PAINT: window pictures from the live sections. See PAINT.h.
+ */
+#include "PAINT.h"
+
+#include "SIM.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void Put32(uint8_t* p, size_t off, uint32_t v) { std::memcpy(p + off, &v, 4); }
+void Put16(uint8_t* p, size_t off, uint16_t v) { std::memcpy(p + off, &v, 2); }
+
+inline uint32_t Load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// Per-paint copy of the fields of one layer that the composite uses.
+struct Blend {
+  const SIM_LAYER* t;
+  int visible, posX, posY, orgX, orgY, trans, alpha;
+  uint32_t chromaMin, chromaMax;
+};
+
+bool InRange(uint32_t w, uint32_t lo, uint32_t hi) {
+  for (int s = 0; s <= 16; s += 8) {
+    uint32_t c = (w >> s) & 255;
+    if (c < ((lo >> s) & 255) || c > ((hi >> s) & 255)) return false;
+  }
+  return true;
+}
+
+uint32_t Background() {
+  uint32_t bk = uint32_t(SIM_Read(0, SIM_BKCOLOR));
+  return (bk >> 16 & 255) | (bk & 0xFF00) | (bk & 255) << 16;  // red low -> B,G,R bytes
+}
+
+uint32_t ColorAt(const Blend* b, int x, int y, int L, int alphaMode, uint32_t bk) {
+  for (;;) {
+    if (L < 0) return bk;
+    const Blend& l = b[L];
+    if (!l.t->header) return bk;
+    if (!l.visible || x < l.posX || y < l.posY || x - l.posX >= l.t->xSize || y - l.posY >= l.t->ySize) {
+      --L;
+      continue;
+    }
+    long vx = long(l.orgX) + x - l.posX, vy = long(l.orgY) + y - l.posY;
+    if (vx < 0 || vy < 0 || vx >= l.t->vxSize || vy >= l.t->vySize) {  // outside the buffer
+      --L;
+      continue;
+    }
+    const uint8_t* row = l.t->pixels + size_t(vy) * l.t->stride;
+    uint32_t w;
+    bool transparent;
+    if (l.t->bitsPerPixel <= 8) {
+      uint8_t a = row[vx];
+      const uint8_t* e = l.t->header + SIM_PALETTE + 4 * size_t(a);
+      w = uint32_t(e[0]) | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16;
+      transparent = (l.trans == 1 && InRange(w, l.chromaMin, l.chromaMax)) || (l.trans == 2 && a == 0 && L > 0);
+    } else {
+      w = Load32(row + 4 * size_t(vx));
+      transparent = l.trans == 1 && InRange(w, l.chromaMin, l.chromaMax);
+    }
+    if (transparent) {  // layer 0 keyed out shows the background
+      --L;
+      continue;
+    }
+    uint32_t d;
+    if (l.t->bitsPerPixel == 32)
+      d = w >> 24;
+    else
+      d = alphaMode == 0 ? uint32_t(std::clamp(l.alpha, 0, 255)) : 255;
+    if (alphaMode != 0) d = 255 - d;
+    if (d == 0) return w & 0xFFFFFF;
+    uint32_t below = ColorAt(b, x, y, L - 1, alphaMode, bk);
+    uint32_t out = 0;
+    for (int s = 0; s <= 16; s += 8) {
+      uint32_t c = ((w >> s & 255) * (256 - d) + (below >> s & 255) * d) >> 8;
+      out |= c << s;
+    }
+    return out;
+  }
+}
+
+void LoadBlend(Blend* b, int count) {
+  for (int i = 0; i < count; ++i) {
+    Blend& l = b[i];
+    l.t = SIM_GetLayer(i);
+    l.visible = SIM_Read(i, SIM_VISIBLE);
+    l.posX = SIM_Read(i, SIM_POSX), l.posY = SIM_Read(i, SIM_POSY);
+    l.orgX = SIM_Read(i, SIM_ORGX), l.orgY = SIM_Read(i, SIM_ORGY);
+    l.trans = SIM_Read(i, SIM_TRANSMODE), l.alpha = SIM_Read(i, SIM_ALPHA);
+    l.chromaMin = uint32_t(SIM_Read(i, SIM_CHROMAMIN)), l.chromaMax = uint32_t(SIM_Read(i, SIM_CHROMAMAX));
+  }
+}
+
+// Maps client coordinate p to a shown-area coordinate; -1 outside.
+inline long AreaCoord(int p, int s, int zoom, int size) {
+  long a = long(s) + p / zoom;
+  return a < size ? a : -1;
+}
+
+}  // namespace
+
+PAINT_AREA PAINT_ShownArea(int layer, bool virt) {
+  const SIM_LAYER* t = SIM_GetLayer(layer);
+  if (!t || !t->header) return PAINT_AREA{0, 0, 0, 0};
+  if (virt) return PAINT_AREA{0, 0, t->vxSize, t->vySize};
+  return PAINT_AREA{SIM_Read(layer, SIM_ORGX), SIM_Read(layer, SIM_ORGY), t->xSize, t->ySize};
+}
+
+void PAINT_FillBitmapHeader(int layer) {
+  const SIM_LAYER* t = SIM_GetLayer(layer);
+  if (!t || !t->bitmapHeader) return;
+  uint8_t h[40] = {};
+  Put32(h, 0, 40);
+  Put32(h, 4, uint32_t(t->vxSize));
+  Put32(h, 8, uint32_t(-t->vySize));
+  Put16(h, 12, 1);
+  Put16(h, 14, t->bitsPerPixel <= 8 ? 8 : 32);
+  std::memcpy(t->bitmapHeader, h, sizeof h);
+}
+
+bool PAINT_LayerPicture(int layer, bool virt, int sx, int sy, int zoom, uint32_t* dst, int dstW, int dstH,
+                        size_t dstStride) {
+  if (zoom < 1) zoom = 1;
+  const SIM_LAYER* t = SIM_GetLayer(layer);
+  bool ok = t && t->header;
+  PAINT_AREA a = PAINT_ShownArea(layer, virt);
+  uint32_t pal[256];
+  if (ok && t->bitsPerPixel <= 8)
+    for (int i = 0; i < 256; ++i) {
+      const uint8_t* e = t->header + SIM_PALETTE + 4 * i;
+      pal[i] = 0xFF000000u | uint32_t(e[2]) << 16 | uint32_t(e[1]) << 8 | e[0];
+    }
+  for (int py = 0; py < dstH; ++py) {
+    uint32_t* out = dst + size_t(py) * dstStride;
+    long ay = ok ? AreaCoord(py, sy, zoom, a.h) : -1;
+    long vy = ay < 0 ? -1 : a.y + ay;
+    if (vy < 0 || vy >= t->vySize) {
+      std::fill(out, out + dstW, 0xFF000000u);
+      continue;
+    }
+    const uint8_t* row = t->pixels + size_t(vy) * t->stride;
+    for (int px = 0; px < dstW; ++px) {
+      long ax = AreaCoord(px, sx, zoom, a.w);
+      long vx = ax < 0 ? -1 : a.x + ax;
+      if (vx < 0 || vx >= t->vxSize) {
+        out[px] = 0xFF000000u;
+        continue;
+      }
+      uint32_t c = t->bitsPerPixel <= 8 ? pal[row[vx]] : (Load32(row + 4 * size_t(vx)) | 0xFF000000u);
+      // Repeat the pixel for the rest of its zoom block.
+      int n = std::min(zoom - px % zoom, dstW - px);
+      std::fill(out + px, out + px + n, c);
+      px += n - 1;
+    }
+  }
+  return ok;
+}
+
+void PAINT_CompositePicture(const uint32_t* comp, int w, int h, int sx, int sy, int zoom, uint32_t* dst,
+                            int dstW, int dstH, size_t dstStride) {
+  if (zoom < 1) zoom = 1;
+  for (int py = 0; py < dstH; ++py) {
+    uint32_t* out = dst + size_t(py) * dstStride;
+    long ay = comp ? AreaCoord(py, sy, zoom, h) : -1;
+    for (int px = 0; px < dstW; ++px) {
+      long ax = ay < 0 ? -1 : AreaCoord(px, sx, zoom, w);
+      out[px] = ax < 0 || sx < 0 || sy < 0 ? 0xFF000000u : (comp[size_t(ay) * size_t(w) + size_t(ax)] | 0xFF000000u);
+    }
+  }
+}
+
+void PAINT_Grid(uint32_t* dst, int dstW, int dstH, size_t dstStride, int zoom, int limitW, int limitH,
+                uint32_t color) {
+  if (zoom < 1) return;
+  limitW = std::min(limitW, dstW);
+  limitH = std::min(limitH, dstH);
+  for (int y = 0; y < limitH; ++y) {
+    uint32_t* row = dst + size_t(y) * dstStride;
+    if (y > 0 && y % zoom == 0) {
+      std::fill(row, row + limitW, color);
+      continue;
+    }
+    for (int x = zoom; x < limitW; x += zoom) row[x] = color;
+  }
+}
+
+bool PAINT_Composite(uint32_t* comp, int w, int h) {
+  if (!SIM_GetLayer(0)->header) return false;
+  int count = SIM_GetLayerCount();
+  if (count < 1) return false;
+  Blend b[SIM_MAX_LAYERS];
+  LoadBlend(b, count);
+  int alphaMode = SIM_AlphaMode();
+  uint32_t bk = Background();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) comp[size_t(y) * size_t(w) + size_t(x)] = ColorAt(b, x, y, count - 1, alphaMode, bk);
+  return true;
+}
+
+uint32_t PAINT_CompositeColor(int x, int y, int layer) {
+  if (layer >= SIM_MAX_LAYERS) layer = SIM_MAX_LAYERS - 1;
+  Blend b[SIM_MAX_LAYERS];
+  LoadBlend(b, layer + 1);
+  return ColorAt(b, x, y, layer, SIM_AlphaMode(), Background());
+}
+
+bool PAINT_CopyDib(int layer, bool virt, const uint32_t* comp, int compW, int compH, std::vector<uint8_t>* out) {
+  bool composite = layer < 0;
+  int src = composite ? 0 : layer;
+  const SIM_LAYER* t = SIM_GetLayer(src);
+  if (!SIM_IsValid() || !t || !t->header) return false;
+  PAINT_AREA a = PAINT_ShownArea(src, virt && !composite);
+  int bits = t->bitsPerPixel <= 8 ? 8 : t->bitsPerPixel <= 16 ? 16 : 24;
+  int entries = t->bitsPerPixel <= 8 ? 1 << t->bitsPerPixel : 0;
+  size_t stride = (size_t(a.w) * size_t(bits / 8) + 3) & ~size_t(3);
+  out->assign(40 + 4 * size_t(entries) + stride * size_t(a.h), 0);
+  uint8_t* p = out->data();
+  Put32(p, 0, 40);
+  Put32(p, 4, uint32_t(a.w));
+  Put32(p, 8, uint32_t(a.h));
+  Put16(p, 12, 1);
+  Put16(p, 14, uint16_t(bits));
+  Put32(p, 32, uint32_t(entries));
+  for (int i = 0; i < entries; ++i) {
+    std::memcpy(p + 40 + 4 * i, t->header + SIM_PALETTE + 4 * i, 3);
+    p[40 + 4 * i + 3] = 0;
+  }
+  uint8_t* rows = p + 40 + 4 * size_t(entries);
+  for (int y = 0; y < a.h; ++y) {
+    uint8_t* r = rows + size_t(a.h - 1 - y) * stride;
+    for (int x = 0; x < a.w; ++x) {
+      long vx = long(a.x) + x, vy = long(a.y) + y;
+      bool inLayer = vx >= 0 && vy >= 0 && vx < t->vxSize && vy < t->vySize;
+      const uint8_t* pix = inLayer ? t->pixels + size_t(vy) * t->stride : nullptr;
+      if (bits == 8) {
+        r[x] = pix ? pix[vx] : 0;
+        continue;
+      }
+      uint32_t w = 0;
+      if (composite) {
+        if (comp && x < compW && y < compH) w = comp[size_t(y) * size_t(compW) + size_t(x)];
+      } else if (pix) {
+        w = Load32(pix + 4 * size_t(vx));
+      }
+      uint32_t b8 = w & 255, g8 = w >> 8 & 255, r8 = w >> 16 & 255;
+      if (bits == 16) {
+        auto c5 = [](uint32_t c) { return (c * 31 + 127) / 255; };
+        Put16(r, 2 * size_t(x), uint16_t(c5(r8) << 10 | c5(g8) << 5 | c5(b8)));
+      } else {
+        r[3 * x] = uint8_t(b8), r[3 * x + 1] = uint8_t(g8), r[3 * x + 2] = uint8_t(r8);
+      }
+    }
+  }
+  return true;
+}
+
+void PAINT_ColorRamp(uint16_t out[16 * 32]) {
+  for (int b = 0; b < 8; ++b) {
+    bool on[3] = {(b & 1) != 0, (b & 2) != 0, (b & 4) != 0};  // red, green, blue
+    for (int k = 0; k < 32; ++k) {
+      uint16_t fade = 0, white = 0;
+      const int shift[3] = {10, 5, 0};
+      for (int c = 0; c < 3; ++c) {
+        fade |= uint16_t((on[c] ? 31 - k : 0) << shift[c]);
+        white |= uint16_t((on[c] ? 31 : k) << shift[c]);
+      }
+      out[(2 * b) * 32 + k] = fade;
+      out[(2 * b + 1) * 32 + k] = white;
+    }
+  }
+}

@@ -1,0 +1,87 @@
+/*
+ * VIEWS: the viewer's child windows: layer windows (visible or virtual), the composite window,
+ * the palette window and the colour-ramp window. Each reads the live sections at paint time
+ * through SIM and PAINT; each keeps its VIEW_DATA.
+ */
+#ifndef VIEWS_H
+#define VIEWS_H
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QTimer>
+
+#include <cstdint>
+#include <vector>
+
+class Frame;
+class QMdiSubWindow;
+
+enum VIEW_KIND { VIEW_LAYER, VIEW_COMPOSITE, VIEW_COLORS, VIEW_COLORS_RGB };
+
+struct VIEW_DATA {
+  int32_t layer;      /* -1 for the composite window */
+  int32_t zoom;       /* 1 at creation */
+  int32_t grid;
+  int32_t scrollX, scrollY;  /* in layer pixels */
+  int32_t orgX, orgY;        /* last shown in the title */
+  int32_t virt;              /* 1: virtual-layer window */
+  int32_t alphaMode;
+  int32_t versions[15];      /* composite: PixelVersion per layer; palette: [0] PaletteVersion */
+};
+
+/* The window class names of the kinds. */
+const char* VIEW_ClassName(VIEW_KIND kind);
+
+class ViewWindow : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  ViewWindow(Frame* frame, VIEW_KIND kind, int layer, bool virt);
+  ~ViewWindow() override;
+
+  VIEW_KIND Kind() const { return kind_; }
+  const VIEW_DATA& Data() const { return data_; }
+  QMdiSubWindow* Sub() const;
+
+  /* Content size in layer pixels (what the scroll bars cover). */
+  QSize ContentSize() const;
+  /* Client size that shows the whole content at the current zoom. */
+  QSize FullClientSize() const;
+  void SetTitle();
+  void SetZoom(int zoom, bool grid);
+  void FitToSize();
+  /* Puts the window's picture on the clipboard as a device-independent bitmap. */
+  bool CopyToClipboard();
+
+  /* The composite image shared by all composite windows (B,G,R,0). */
+  static const std::vector<uint32_t>& CompositeImage(int* w, int* h);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void scrollContentsBy(int, int) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  bool viewportEvent(QEvent*) override;
+
+ private:
+  void OnTimer();
+  void MouseReadout();
+  void HandleMouse(const QPoint& pos, const QPointF& global, int keys);
+  void MouseOut();
+  void AdjustScrollBars();
+  uint32_t ColorAtClient(int px, int py);
+  void PaintPicture(QPainter& p);
+  void PaintColors(QPainter& p);
+  void PaintRamp(QPainter& p);
+
+  Frame* frame_;
+  VIEW_KIND kind_;
+  VIEW_DATA data_{};
+  QTimer timer_;
+  QImage buffer_;
+  bool adjusting_ = false;
+  bool outside_ = true;
+};
+
+#endif

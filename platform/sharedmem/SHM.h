@@ -1,0 +1,45 @@
+/*
+ * SHM: named shared-memory sections (the stand-in for named file mappings) over POSIX
+ * shm_open and mmap. A section name such as "NuvelLCDMap" becomes the POSIX object
+ * "/<prefix><name>", where <prefix> is $NUVEL_SIM_PREFIX (empty when unset), so that
+ * independent runs (tests in parallel) never see each other's sections.
+ *
+ * Opening and mapping are separate steps, as with a file mapping: a handle can exist while its
+ * mapping failed. Views are always mapped read-write and shared.
+ */
+#ifndef SHM_H
+#define SHM_H
+
+#include <cstddef>
+
+struct SHM_SECTION;
+
+/* Owner side: creates the section afresh with size bytes, all zero. An earlier object of that
+   name is unlinked first, so processes still mapping it keep their old memory. nullptr on
+   failure. */
+SHM_SECTION* SHM_Create(const char* name, size_t size);
+
+/* Opens an existing section for reading and writing. nullptr when it does not exist or cannot
+   be opened. */
+SHM_SECTION* SHM_Open(const char* name);
+
+/* Maps the whole section (its size at the time of the call). nullptr on failure, also for a
+   section of size 0. Mapping again returns the existing view. */
+void* SHM_Map(SHM_SECTION* section);
+
+/* Length in bytes of the current view; 0 when not mapped. */
+size_t SHM_ViewSize(const SHM_SECTION* section);
+
+/* Unmaps the view, if any; the handle stays open. */
+void SHM_Unmap(SHM_SECTION* section);
+
+/* Unmaps and releases the handle. Null is allowed. */
+void SHM_Close(SHM_SECTION* section);
+
+/* Owner side: removes the name (mappings already made stay valid). */
+void SHM_Unlink(const char* name);
+
+/* The POSIX object name used for a section name ("/<prefix><name>"). */
+const char* SHM_ObjectName(const char* name, char* buf, size_t size);
+
+#endif

@@ -1,0 +1,77 @@
+#include "SHM.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct Prefix {
+  Prefix() {
+    std::string p = "shmtest" + std::to_string(getpid()) + "_";
+    setenv("NUVEL_SIM_PREFIX", p.c_str(), 1);
+  }
+};
+
+TEST(SHM, OwnerAndReaderShareOneMemory) {
+  Prefix prefix;
+  SHM_SECTION* owner = SHM_Create("NuvelLCDMap;", 8192);
+  ASSERT_NE(owner, nullptr);
+  auto* ow = static_cast<unsigned char*>(SHM_Map(owner));
+  ASSERT_NE(ow, nullptr);
+  EXPECT_EQ(SHM_ViewSize(owner), 8192u);
+  EXPECT_EQ(ow[100], 0);  // created zeroed
+
+  SHM_SECTION* reader = SHM_Open("NuvelLCDMap;");
+  ASSERT_NE(reader, nullptr);
+  auto* rv = static_cast<unsigned char*>(SHM_Map(reader));
+  ASSERT_NE(rv, nullptr);
+  EXPECT_EQ(SHM_ViewSize(reader), 8192u);
+  ow[4095] = 0x65;
+  EXPECT_EQ(rv[4095], 0x65);
+  rv[80] = 7;  // the reader writes back, too
+  EXPECT_EQ(ow[80], 7);
+
+  // A restarted owner gets a fresh object; the old reader's memory stays valid.
+  SHM_SECTION* owner2 = SHM_Create("NuvelLCDMap;", 4096);
+  ASSERT_NE(owner2, nullptr);
+  EXPECT_EQ(rv[4095], 0x65);
+  SHM_SECTION* reader2 = SHM_Open("NuvelLCDMap;");
+  ASSERT_NE(SHM_Map(reader2), nullptr);
+  EXPECT_EQ(SHM_ViewSize(reader2), 4096u);
+  EXPECT_EQ(static_cast<unsigned char*>(SHM_Map(reader2))[80], 0);
+
+  SHM_Close(reader2);
+  SHM_Close(reader);
+  SHM_Close(owner);
+  SHM_Close(owner2);
+  SHM_Unlink("NuvelLCDMap;");
+  EXPECT_EQ(SHM_Open("NuvelLCDMap;"), nullptr);
+}
+
+TEST(SHM, MissingEmptyAndPrefixedNames) {
+  Prefix prefix;
+  EXPECT_EQ(SHM_Open("NoSuchSection"), nullptr);
+  EXPECT_EQ(SHM_Map(nullptr), nullptr);
+  SHM_Close(nullptr);
+
+  // An object of size 0 opens but cannot be mapped (the handle stays usable).
+  SHM_SECTION* s = SHM_Create("Empty", 4096);
+  ASSERT_NE(s, nullptr);
+  char obj[256];
+  ASSERT_NE(SHM_ObjectName("Empty", obj, sizeof obj), nullptr);
+  EXPECT_EQ(std::string(obj), "/" + std::string(getenv("NUVEL_SIM_PREFIX")) + "Empty");
+  ASSERT_EQ(truncate((std::string("/dev/shm") + obj).c_str(), 0), 0);
+  SHM_SECTION* r = SHM_Open("Empty");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(SHM_Map(r), nullptr);
+  EXPECT_EQ(SHM_ViewSize(r), 0u);
+  SHM_Close(r);
+  SHM_Close(s);
+  SHM_Unlink("Empty");
+}
+
+}  // namespace
