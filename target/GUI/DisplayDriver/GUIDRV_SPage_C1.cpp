@@ -1,0 +1,141 @@
+/*
+ * GUIDRV_SPage_C1.cpp: write cache of the page-organised driver. pCache mirrors the whole
+ * display memory (page-major, BytesPerPage bytes per page); per page paMinX/paMaxX hold the
+ * dirty column span (clean while max < min). Unlocked, changes go out at once; locked, they are
+ * only recorded until an unlock or flush sends one address sequence and one multi-byte write per
+ * dirty page.
+ */
+#include "GUIDRV_SPage_Private.h"
+
+extern "C" {
+
+static int _InCache(const SPAGE_CONTEXT *p, int Column, int Page) {
+  return p->pCache && Column >= 0 && Column < p->BytesPerPage && Page >= 0 && Page < p->NumPages;
+}
+
+U8 GUIDRV__SPage_ReadCache(SPAGE_CONTEXT *p, int Column, int Page) {
+  if (!_InCache(p, Column, Page)) {
+    return 0;
+  }
+  return p->pfReadData(p->pCache + Page * p->BytesPerPage + Column);
+}
+
+void GUIDRV__SPage_WriteCache(SPAGE_CONTEXT *p, int Column, int Page, U8 Data) {
+  if (!_InCache(p, Column, Page)) {
+    return;
+  }
+  p->pfWriteData(p->pCache + Page * p->BytesPerPage + Column, Data);
+  if (!p->CacheLocked) {
+    return; /* the caller writes the byte to the display */
+  }
+  p->CacheDirty = 1;
+  if (Column < p->paMinX[Page]) {
+    p->paMinX[Page] = U16(Column);
+  }
+  if (Column > p->paMaxX[Page]) {
+    p->paMaxX[Page] = U16(Column);
+  }
+}
+
+void GUIDRV__SPage_AddDirtyRect(SPAGE_CONTEXT *p, int Page0, int Page1, int Column0, int Column1) {
+  if (!p->pCache || p->NumPages <= 0) {
+    return;
+  }
+  if (Column0 < 0) { Column0 = 0; }
+  if (Column1 > p->BytesPerPage - 1) { Column1 = p->BytesPerPage - 1; }
+  if (Page0 < 0) { Page0 = 0; }
+  if (Page0 > p->NumPages - 1) { Page0 = p->NumPages - 1; }
+  if (Page1 > p->NumPages - 1) { Page1 = p->NumPages - 1; }
+  if (Column0 > Column1) {
+    return;
+  }
+  p->CacheDirty = 1;
+  int Page = Page0;
+  do {
+    if (Column0 < p->paMinX[Page]) {
+      p->paMinX[Page] = U16(Column0);
+    }
+    if (Column1 > p->paMaxX[Page]) {
+      p->paMaxX[Page] = U16(Column1);
+    }
+  } while (++Page <= Page1);
+}
+
+void GUIDRV__SPage_FlushCache(SPAGE_CONTEXT *p) {
+  if (p->CacheLocked || !p->pCache) {
+    return;
+  }
+  for (int Page = 0; Page < p->NumPages; Page++) {
+    const int x0 = p->paMinX[Page], x1 = p->paMaxX[Page];
+    if (x1 >= x0) {
+      p->pfSetAddrW(p, x0, Page);
+      p->Port.pfWriteM8_A1(p->pCache + Page * p->BytesPerPage + x0, x1 - x0 + 1);
+    }
+  }
+  GUI__pfMemset(p->paMinX, 0xFF, size_t(2 * p->NumPages));
+  GUI__pfMemset(p->paMaxX, 0x00, size_t(2 * p->NumPages));
+}
+
+static void _FlushSteps(SPAGE_CONTEXT *p) {
+  if (p->CacheDirty == 1) {
+    p->CacheDirty = 0;
+    const I32 Locked = p->CacheLocked;
+    p->CacheLocked = 0;
+    GUIDRV__SPage_FlushCache(p);
+    p->CacheLocked = Locked;
+  }
+}
+
+int GUIDRV__SPage_ControlCache(DEVICE *pDevice, int Cmd) {
+  SPAGE_CONTEXT *p = (SPAGE_CONTEXT *)pDevice->pDriverContext;
+  if (!p) {
+    return 0;
+  }
+  switch (Cmd) {
+  case CACHE_UNLOCK:
+    p->CacheLocked = 0;
+    _FlushSteps(p);
+    break;
+  case CACHE_LOCK:
+    p->CacheLocked = 1;
+    break;
+  case CACHE_FLUSH:
+    _FlushSteps(p);
+    break;
+  }
+  return p->CacheDirty;
+}
+
+int GUIDRV__SPage_AllocCache(SPAGE_CONTEXT *p, int Columns, int Rows, int BitsPerPixel) {
+  GUIDRV__SPage_FreeCache(p);
+  p->NumPages = 0;
+  p->BytesPerPage = 0;
+  p->CacheDirty = 0;
+  if (Columns <= 0 || Rows <= 0 || Columns > 0xFFFE || BitsPerPixel <= 0 || BitsPerPixel > 8) {
+    return 1;
+  }
+  const int PixelsPerByte = 8 / BitsPerPixel;
+  const int NumPages = (Rows + p->ComOffset + PixelsPerByte - 1) / PixelsPerByte;
+  if (NumPages <= 0 || NumPages > 0x3FFFFFFF / Columns) {
+    return 1;
+  }
+  U8 *pCache = (U8 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(NumPages * Columns));
+  U16 *paMinX = pCache ? (U16 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(2 * NumPages)) : nullptr;
+  U16 *paMaxX = paMinX ? (U16 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(2 * NumPages)) : nullptr;
+  if (!paMaxX) {
+    GUI_ALLOC_FreeFixedBlock(pCache);
+    GUI_ALLOC_FreeFixedBlock(paMinX);
+    return 1;
+  }
+  GUI__pfMemset(pCache, 0, size_t(NumPages * Columns));
+  GUI__pfMemset(paMinX, 0xFF, size_t(2 * NumPages));
+  GUI__pfMemset(paMaxX, 0x00, size_t(2 * NumPages));
+  p->pCache = pCache;
+  p->paMinX = paMinX;
+  p->paMaxX = paMaxX;
+  p->NumPages = NumPages;
+  p->BytesPerPage = Columns;
+  return 0;
+}
+
+}  // extern "C"

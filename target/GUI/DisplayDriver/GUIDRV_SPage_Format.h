@@ -1,0 +1,458 @@
+/*
+ * GUIDRV_SPage_Format.h: the pixel-format modules of the page-organised driver, written once
+ * for every depth (1, 2, 4 bits per pixel), cache (C1) or none (C0) and orientation. Each
+ * module source instantiates SPAGE_MakeApi with its parameters and exports the tables.
+ *
+ * Logical pixel (x, y) maps to physical column and row by the orientation (swap first, then the
+ * mirrors on the physical axes); the row is offset by ComOffset and split into page (row / P)
+ * and position k (row mod P, topmost pixel in the least significant bits), P = 8 / bits.
+ * Drawing is clipped to what the mapping and the cache were sized for, so no write lands
+ * outside them, and every index is masked to the display's bits before it is stored.
+ */
+#ifndef GUIDRV_SPAGE_FORMAT_H
+#define GUIDRV_SPAGE_FORMAT_H
+
+#include "GUIDRV_SPage_Private.h"
+
+namespace spage {
+
+/* How SetPixelIndex writes a byte to the display. */
+enum class WriteVia {
+  VMem,       /* pfWriteVMem */
+  AddrPort,   /* pfSetAddrW, then the port's Write8_A1 */
+  AddrWrite   /* pfSetAddrW, then pfWrite */
+};
+/* How the uncached GetPixelIndex reads a byte. */
+enum class ReadVia {
+  VMem,       /* pfReadVMem */
+  DummyReads  /* pfSetAddrR, then NumDummyReads + 1 bytes through ReadM8_A1, the last one used */
+};
+
+struct Clip {
+  int x0, y0, x1, y1; /* inclusive logical coordinates */
+};
+
+template <int BPP, bool CACHED, int ORIENT, bool OWN, bool OWN_XOR, WriteVia WV, ReadVia RV>
+struct Format {
+  static constexpr int P = 8 / BPP;
+  static constexpr unsigned MASK = (1u << BPP) - 1;
+  static constexpr U8 PATTERN_UNIT = U8(0xFF / MASK); /* 0xFF, 0x55, 0x11 */
+  static constexpr bool MX = (ORIENT & ORIENT_MIRROR_X) != 0;
+  static constexpr bool MY = (ORIENT & ORIENT_MIRROR_Y) != 0;
+  static constexpr bool SW = (ORIENT & ORIENT_SWAP_XY) != 0;
+
+  /* The context when drawing is possible: bus, adapter and, when cached, the cache. */
+  static SPAGE_CONTEXT *_Ready(DEVICE *pDevice) {
+    SPAGE_CONTEXT *p = (SPAGE_CONTEXT *)pDevice->pDriverContext;
+    if (!p || !GUIDRV__SPage_HasBusAndAdapter(p, CACHED)) {
+      return nullptr;
+    }
+    if (CACHED && !p->pCache) {
+      return nullptr;
+    }
+    return p;
+  }
+
+  static int _Max(int a, int b) { return a > b ? a : b; }
+  static int _Min(int a, int b) { return a < b ? a : b; }
+
+  /* Logical area the mapping (and the cache) covers. A mirrored axis is mapped over the visible
+   * size only; an unmirrored one over the virtual size as well. */
+  static void _GetClip(const SPAGE_CONTEXT *p, Clip *pClip) {
+    const bool mxl = SW ? MY : MX; /* is logical x mirrored? */
+    const bool myl = SW ? MX : MY;
+    int xlo = 0, ylo = 0;
+    int xhi = mxl ? p->xSize : _Max(p->xSize, p->vxSize);
+    int yhi = myl ? p->ySize : _Max(p->ySize, p->vySize);
+    if (CACHED) {
+      const int w = p->BytesPerPage;
+      const int h = p->NumPages * P - p->ComOffset;
+      const int lx = SW ? h : w;
+      const int ly = SW ? w : h;
+      if (mxl) { xlo = _Max(xlo, p->xSize - lx); } else { xhi = _Min(xhi, lx); }
+      if (myl) { ylo = _Max(ylo, p->ySize - ly); } else { yhi = _Min(yhi, ly); }
+    }
+    pClip->x0 = xlo;
+    pClip->y0 = ylo;
+    pClip->x1 = xhi - 1;
+    pClip->y1 = yhi - 1;
+  }
+
+  /* Physical column and row (ComOffset not yet added) of a logical pixel. */
+  static void _Map(const SPAGE_CONTEXT *p, int x, int y, int *pCol, int *pRow) {
+    int c = SW ? y : x;
+    int r = SW ? x : y;
+    if (MX) { c = (SW ? p->ySize : p->xSize) - 1 - c; }
+    if (MY) { r = (SW ? p->xSize : p->ySize) - 1 - r; }
+    *pCol = c;
+    *pRow = r;
+  }
+
+  /* ---- Single bytes ---- */
+  static U8 _ReadByte(SPAGE_CONTEXT *p, int Col, int Page) {
+    if (CACHED) {
+      return GUIDRV__SPage_ReadCache(p, Col, Page);
+    } else if (RV == ReadVia::DummyReads) {
+      U8 aBuf[8];
+      int n = p->NumDummyReads + 1;
+      if (n < 1) { n = 1; }
+      if (n > int(sizeof(aBuf))) { n = int(sizeof(aBuf)); }
+      p->pfSetAddrR(p, Col, Page);
+      p->Port.pfReadM8_A1(aBuf, n);
+      return aBuf[n - 1];
+    } else {
+      return p->pfReadVMem(p, Col, Page);
+    }
+  }
+
+  static void _WriteByte(SPAGE_CONTEXT *p, int Col, int Page, U8 Data) {
+    if (CACHED) {
+      GUIDRV__SPage_WriteCache(p, Col, Page, Data);
+      if (p->CacheLocked) {
+        return;
+      }
+    }
+    if (WV == WriteVia::VMem) {
+      p->pfWriteVMem(p, Col, Page, Data);
+    } else {
+      p->pfSetAddrW(p, Col, Page);
+      if (WV == WriteVia::AddrWrite) {
+        p->pfWrite(p, Data);
+      } else {
+        p->Port.pfWrite8_A1(Data);
+      }
+    }
+  }
+
+  /* ---- Pixel access ---- */
+  static bool _Locate(SPAGE_CONTEXT *p, int x, int y, int *pCol, int *pPage, int *pShift) {
+    Clip c;
+    _GetClip(p, &c);
+    if (x < c.x0 || x > c.x1 || y < c.y0 || y > c.y1) {
+      return false;
+    }
+    int Row;
+    _Map(p, x, y, pCol, &Row);
+    const unsigned r = unsigned(Row + p->ComOffset);
+    *pPage = int(r / P);
+    *pShift = int(r % P) * BPP;
+    return true;
+  }
+
+  static LCD_PIXELINDEX GetPixelIndex(DEVICE *pDevice, int x, int y) {
+    SPAGE_CONTEXT *p = _Ready(pDevice);
+    int Col, Page, Shift;
+    if (!p || !_Locate(p, x, y, &Col, &Page, &Shift)) {
+      return 0;
+    }
+    return (_ReadByte(p, Col, Page) >> Shift) & MASK;
+  }
+
+  static void SetPixelIndex(DEVICE *pDevice, int x, int y, LCD_PIXELINDEX Index) {
+    SPAGE_CONTEXT *p = _Ready(pDevice);
+    int Col, Page, Shift;
+    if (!p || !_Locate(p, x, y, &Col, &Page, &Shift)) {
+      return;
+    }
+    U8 b = _ReadByte(p, Col, Page);
+    b = U8((b & ~(MASK << Shift)) | ((Index & MASK) << Shift));
+    _WriteByte(p, Col, Page, b);
+  }
+
+  static void XorPixel(DEVICE *pDevice, int x, int y) {
+    LCD_PIXELINDEX Mask = MASK;
+    if (pDevice->pColorConvApi && pDevice->pColorConvApi->pfGetIndexMask) {
+      Mask = pDevice->pColorConvApi->pfGetIndexMask();
+    }
+    const DEVICE_API *pApi = pDevice->pDeviceApi;
+    pApi->pfSetPixelIndex(pDevice, x, y, pApi->pfGetPixelIndex(pDevice, x, y) ^ Mask);
+  }
+
+  /* ---- Own drawing (orientation none or swap only) ---- */
+  static U8 _RangeMask(int k0, int k1) {
+    return U8(((1u << ((k1 - k0 + 1) * BPP)) - 1u) << (k0 * BPP));
+  }
+
+  static void FillRect(DEVICE *pDevice, int x0, int y0, int x1, int y1) {
+    SPAGE_CONTEXT *p = _Ready(pDevice);
+    if (!p) {
+      return;
+    }
+    Clip c;
+    _GetClip(p, &c);
+    x0 = _Max(x0, c.x0); y0 = _Max(y0, c.y0);
+    x1 = _Min(x1, c.x1); y1 = _Min(y1, c.y1);
+    if (x0 > x1 || y0 > y1) {
+      return;
+    }
+    const int c0 = SW ? y0 : x0, c1 = SW ? y1 : x1;
+    const unsigned r0 = unsigned((SW ? x0 : y0) + p->ComOffset);
+    const unsigned r1 = unsigned((SW ? x1 : y1) + p->ComOffset);
+    const bool Xor = (GUI_pContext->DrawMode & LCD_DRAWMODE_XOR) != 0;
+    const U8 Pattern = U8((*GUI_pContext->LCD_pColorIndex & MASK) * PATTERN_UNIT);
+    const int Page0 = int(r0 / P), Page1 = int(r1 / P);
+    const int n = c1 - c0 + 1;
+    for (int Page = Page0; Page <= Page1; Page++) {
+      const int k0 = (Page == Page0) ? int(r0 % P) : 0;
+      const int k1 = (Page == Page1) ? int(r1 % P) : P - 1;
+      const U8 m = _RangeMask(k0, k1);
+      if (CACHED) {
+        U8 *pb = p->pCache + Page * p->BytesPerPage + c0;
+        if (Xor) {
+          for (int i = 0; i < n; i++) { pb[i] ^= m; }
+        } else if (m == 0xFF) {
+          GUI__pfMemset(pb, Pattern, size_t(n));
+        } else {
+          const U8 keep = U8(~m), set = U8(Pattern & m);
+          for (int i = 0; i < n; i++) { pb[i] = U8((pb[i] & keep) | set); }
+        }
+      } else if (m == 0xFF && !Xor) {
+        p->pfSetAddrW(p, c0, Page);
+        for (int i = 0; i < n; i++) { p->Port.pfWrite8_A1(Pattern); }
+      } else {
+        for (int Col = c0; Col <= c1; Col++) {
+          U8 b = p->pfReadVMem(p, Col, Page);
+          b = Xor ? U8(b ^ m) : U8((b & ~m) | (Pattern & m));
+          p->pfWriteVMem(p, Col, Page, b);
+        }
+      }
+    }
+    if (CACHED) {
+      GUIDRV__SPage_AddDirtyRect(p, Page0, Page1, c0, c1);
+      GUIDRV__SPage_FlushCache(p);
+    }
+  }
+
+  static void DrawHLine(DEVICE *pDevice, int x0, int y, int x1) {
+    pDevice->pDeviceApi->pfFillRect(pDevice, x0, y, x1, y);
+  }
+
+  static void DrawVLine(DEVICE *pDevice, int x, int y0, int y1) {
+    pDevice->pDeviceApi->pfFillRect(pDevice, x, y0, x, y1);
+  }
+
+  /* Source value of pixel Pix of line n. */
+  static unsigned _Src(const U8 *pData, int BytesPerLine, int SrcBpp, int n, int Pix) {
+    const U8 *pLine = pData + n * BytesPerLine;
+    if (SrcBpp == 8) {
+      return pLine[Pix];
+    }
+    const int Bit = Pix * SrcBpp;
+    return (pLine[Bit >> 3] >> (8 - SrcBpp - (Bit & 7))) & ((1u << SrcBpp) - 1);
+  }
+
+  struct BitmapJob {
+    const U8 *pData;
+    int BytesPerLine;
+    int SrcBpp;
+    const LCD_PIXELINDEX *pTrans;
+    int Mode; /* 0 normal, 1 transparent, 2 XOR (1-bit sources only) */
+  };
+
+  static LCD_PIXELINDEX _Trans(const BitmapJob &j, unsigned v) {
+    return (j.pTrans ? j.pTrans[v] : v) & MASK;
+  }
+
+  /* Writes Count source pixels down physical column Col from physical row Row0 (ComOffset
+   * included); pixel i is source pixel (n0 + i * dn, Pix0 + i * dPix). */
+  static void _Strip(SPAGE_CONTEXT *p, const BitmapJob &j, int Col, unsigned Row0, int Count,
+                     int n0, int dn, int Pix0, int dPix) {
+    unsigned Row = Row0;
+    int i = 0;
+    while (i < Count) {
+      const int Page = int(Row / P);
+      const int k = int(Row % P);
+      const int nk = _Min(P - k, Count - i);
+      U8 b;
+      if (CACHED && j.Mode == 0 && nk == P) {
+        b = 0;
+        for (int q = 0; q < P; q++, i++) {
+          b = U8(b | (_Trans(j, _Src(j.pData, j.BytesPerLine, j.SrcBpp, n0 + i * dn, Pix0 + i * dPix)) << (q * BPP)));
+        }
+        p->pCache[Page * p->BytesPerPage + Col] = b;
+      } else {
+        b = CACHED ? p->pCache[Page * p->BytesPerPage + Col] : p->pfReadVMem(p, Col, Page);
+        for (int q = k; q < k + nk; q++, i++) {
+          const unsigned v = _Src(j.pData, j.BytesPerLine, j.SrcBpp, n0 + i * dn, Pix0 + i * dPix);
+          const int Shift = q * BPP;
+          LCD_PIXELINDEX Index;
+          if (j.Mode == 0) {
+            Index = _Trans(j, v);
+          } else if (v == 0) {
+            continue;
+          } else if (j.Mode == 1) {
+            Index = _Trans(j, v);
+          } else {
+            Index = ((b >> Shift) & MASK) ^ MASK;
+          }
+          b = U8((b & ~(MASK << Shift)) | (Index << Shift));
+        }
+        if (CACHED) {
+          p->pCache[Page * p->BytesPerPage + Col] = b;
+        } else {
+          p->pfWriteVMem(p, Col, Page, b);
+        }
+      }
+      Row += unsigned(nk);
+    }
+  }
+
+  static void DrawBitmap(DEVICE *pDevice, int x0, int y0, int xSize, int ySize, int BitsPerPixel,
+                         int BytesPerLine, const U8 *pData, int Diff, const LCD_PIXELINDEX *pTrans) {
+    SPAGE_CONTEXT *p = _Ready(pDevice);
+    if (!p || !pData || xSize <= 0 || ySize <= 0) {
+      return;
+    }
+    if (BitsPerPixel != 1 && BitsPerPixel != 2 && BitsPerPixel != 4 && BitsPerPixel != 8) {
+      return;
+    }
+    const int DrawMode = GUI_pContext->DrawMode;
+    BitmapJob j = {pData, BytesPerLine, BitsPerPixel, pTrans, 0};
+    if (DrawMode & LCD_DRAWMODE_XOR) {
+      if (BitsPerPixel != 1) {
+        return; /* XOR draws only 1-bit sources */
+      }
+      j.Mode = 2;
+    } else if (DrawMode & LCD_DRAWMODE_TRANS) {
+      j.Mode = 1;
+    }
+    if (BPP == 1 && (BitsPerPixel == 2 || BitsPerPixel == 4) && !pTrans) {
+      return;
+    }
+    Clip c;
+    _GetClip(p, &c);
+    const int xd = x0 + Diff; /* logical x of source pixel Diff */
+    const int k0 = _Max(0, c.x0 - xd), k1 = _Min(xSize - 1, c.x1 - xd);
+    const int n0 = _Max(0, c.y0 - y0), n1 = _Min(ySize - 1, c.y1 - y0);
+    if (k0 > k1 || n0 > n1) {
+      return;
+    }
+    const int Com = p->ComOffset;
+    if (!SW) {
+      const unsigned r0 = unsigned(y0 + n0 + Com), r1 = unsigned(y0 + n1 + Com);
+      if (CACHED) {
+        GUIDRV__SPage_AddDirtyRect(p, int(r0 / P), int(r1 / P), xd + k0, xd + k1);
+      }
+      for (int k = k0; k <= k1; k++) {
+        _Strip(p, j, xd + k, r0, n1 - n0 + 1, n0, 1, Diff + k, 0);
+      }
+    } else {
+      const unsigned r0 = unsigned(xd + k0 + Com), r1 = unsigned(xd + k1 + Com);
+      if (CACHED) {
+        GUIDRV__SPage_AddDirtyRect(p, int(r0 / P), int(r1 / P), y0 + n0, y0 + n1);
+      }
+      for (int n = n0; n <= n1; n++) {
+        _Strip(p, j, y0 + n, r0, k1 - k0 + 1, n, 0, Diff + k0, 1);
+      }
+    }
+    if (CACHED) {
+      GUIDRV__SPage_FlushCache(p);
+    }
+  }
+
+  /* ---- Answers ---- */
+  static I32 GetDevProp(DEVICE *pDevice, int Index) {
+    switch (Index) {
+    case PROP_BITSPERPIXEL: return BPP;
+    case PROP_NUMCOLORS: return 1 << BPP;
+    case PROP_MIRROR_X: return MX ? 1 : 0;
+    case PROP_MIRROR_Y: return MY ? 1 : 0;
+    case PROP_SWAP_XY: return SW ? 1 : 0;
+    }
+    return GUIDRV__SPage_GetDevProp(pDevice, Index);
+  }
+
+  static void *GetDevData(DEVICE *pDevice, int Index) {
+    (void)pDevice;
+    if (Index == DATA_MEMDEV) {
+      return (void *)(BPP == 1 ? &GUI_MEMDEV_DEVICE_1 : &GUI_MEMDEV_DEVICE_8);
+    }
+    return nullptr;
+  }
+
+  /* FUNC_INIT: 1 without a context, a bus or a controller adapter, or when the cache cannot be
+   * had (nothing is then kept); otherwise the result of CMD_INIT. */
+  static int Init(DEVICE *pDevice) {
+    SPAGE_CONTEXT *p = (SPAGE_CONTEXT *)pDevice->pDriverContext;
+    if (!p || !GUIDRV__SPage_HasBusAndAdapter(p, CACHED)) {
+      return 1;
+    }
+    p->BitsPerPixel = BPP;
+    if (CACHED) {
+      const DEVICE_API *pApi = pDevice->pDeviceApi;
+      const bool Swap = pApi->pfGetDevProp(pDevice, PROP_SWAP_XY) == 1;
+      const bool MirrorX = pApi->pfGetDevProp(pDevice, PROP_MIRROR_X) == 1;
+      const bool MirrorY = pApi->pfGetDevProp(pDevice, PROP_MIRROR_Y) == 1;
+      /* Logical extents: visible size on a mirrored axis, else the larger of visible and virtual. */
+      const bool mxl = Swap ? MirrorY : MirrorX;
+      const bool myl = Swap ? MirrorX : MirrorY;
+      const int xExt = mxl ? p->xSize : _Max(p->xSize, p->vxSize);
+      const int yExt = myl ? p->ySize : _Max(p->ySize, p->vySize);
+      if (GUIDRV__SPage_AllocCache(p, Swap ? yExt : xExt, Swap ? xExt : yExt, BPP)) {
+        return 1;
+      }
+    }
+    return GUIDRV__SPage_Init(pDevice);
+  }
+
+  static GUI_DEVFUNC GetDevFunc(DEVICE **ppDevice, int Index) {
+    if (Index == FUNC_INIT) {
+      return (GUI_DEVFUNC)Init;
+    }
+    if (CACHED && Index == FUNC_CONTROLCACHE) {
+      return (GUI_DEVFUNC)GUIDRV__SPage_ControlCache;
+    }
+    return GUIDRV__SPage_GetDevFunc(ppDevice, Index);
+  }
+
+  static constexpr auto _pfDrawBitmap() {
+    if constexpr (OWN) { return &DrawBitmap; } else { return &GUIDRV__NoOpt_DrawBitmap; }
+  }
+  static constexpr auto _pfDrawHLine() {
+    if constexpr (OWN) { return &DrawHLine; } else { return &GUIDRV__NoOpt_DrawHLine; }
+  }
+  static constexpr auto _pfDrawVLine() {
+    if constexpr (OWN) { return &DrawVLine; } else { return &GUIDRV__NoOpt_DrawVLine; }
+  }
+  static constexpr auto _pfFillRect() {
+    if constexpr (OWN) { return &FillRect; } else { return &GUIDRV__NoOpt_FillRect; }
+  }
+  static constexpr auto _pfXorPixel() {
+    if constexpr (OWN_XOR) { return &XorPixel; } else { return &GUIDRV__NoOpt_XorPixel; }
+  }
+
+  static constexpr DEVICE_API MakeApi() {
+    return DEVICE_API{
+      0,
+      _pfDrawBitmap(),
+      _pfDrawHLine(),
+      _pfDrawVLine(),
+      _pfFillRect(),
+      GetPixelIndex,
+      SetPixelIndex,
+      _pfXorPixel(),
+      GUIDRV__SPage_SetOrg,
+      GetDevFunc,
+      GetDevProp,
+      GetDevData,
+      GUIDRV__SPage_GetRect,
+    };
+  }
+};
+
+/* Orientation numbers: mirror X + 2 * mirror Y + 4 * swap. */
+enum { O_NONE = 0, O_X = 1, O_Y = 2, O_XY = 3, O_S = 4, O_SX = 5, O_SY = 6, O_SXY = 7 };
+
+/* Modules with pixel access only, one table per orientation. */
+template <int BPP, bool CACHED, int ORIENT, WriteVia WV>
+constexpr DEVICE_API PixelsOnlyApi() {
+  return Format<BPP, CACHED, ORIENT, false, false, WV, ReadVia::VMem>::MakeApi();
+}
+
+}  // namespace spage
+
+#endif
+
+/* One exported table with pixel access only. */
+#define SPAGE_PIXELS_ONLY_TABLE(NAME, BPP, CACHED, ORIENT, WV) \
+  extern "C" const DEVICE_API NAME = spage::PixelsOnlyApi<BPP, CACHED, spage::ORIENT, spage::WriteVia::WV>();

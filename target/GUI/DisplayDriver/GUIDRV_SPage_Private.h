@@ -1,0 +1,86 @@
+/*
+ * GUIDRV_SPage_Private.h: the context record and the functions shared inside the page-organised
+ * driver family (core, write cache, pixel-format modules, controller adapters). Not for
+ * applications.
+ */
+#ifndef GUIDRV_SPAGE_PRIVATE_H
+#define GUIDRV_SPAGE_PRIVATE_H
+
+#include "GUI_Core.h"
+#include "GUIDRV_SPage.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct SPAGE_CONTEXT SPAGE_CONTEXT;
+
+/* One per device, a fixed block cleared on creation. The first four fields are shared by every
+ * driver family. Physical rows include ComOffset; controller columns add SegOffset. */
+struct SPAGE_CONTEXT {
+  I32 xSize, ySize;
+  I32 vxSize, vySize;
+  I32 NumDummyReads;    /* bytes returned before valid data after a read address */
+  I32 BitsPerPixel;     /* 1, 2 or 4 */
+  I32 NumPages;         /* pages of the cache */
+  I32 SegOffset;        /* controller column of pixel column 0 */
+  I32 ComOffset;        /* controller row of pixel row 0 */
+  U8 *pCache;           /* NumPages * BytesPerPage bytes, the display memory's copy */
+  I32 CacheLocked;      /* 1 while display writes are deferred */
+  I32 CacheDirty;       /* 1 when a cached byte may not have reached the display */
+  I32 BytesPerPage;     /* physical columns of the cache */
+  U16 *paMinX;          /* per page: lowest dirty column */
+  U16 *paMaxX;          /* per page: highest dirty column; clean while below paMinX */
+  void (*pfSetAddrW)(SPAGE_CONTEXT *pContext, int Column, int Page);
+  void (*pfSetAddrR)(SPAGE_CONTEXT *pContext, int Column, int Page);
+  U8 (*pfReadVMem)(SPAGE_CONTEXT *pContext, int Column, int Page);
+  void (*pfWriteVMem)(SPAGE_CONTEXT *pContext, int Column, int Page, U8 Data);
+  U8 (*pfReadData)(U8 *pData);
+  void (*pfWriteData)(U8 *pData, U8 Data);
+  void (*pfWrite)(SPAGE_CONTEXT *pContext, U8 Data);
+  PORT_API Port;
+  I32 aReserved[2];
+};
+
+/* ---- Core ---- */
+/* The context of pDevice, created (cleared, cache byte functions and data writer set) when
+ * missing; null when the block cannot be had. */
+SPAGE_CONTEXT *GUIDRV__SPage_CreateContext(DEVICE *pDevice);
+void GUIDRV__SPage_SetOrg(DEVICE *pDevice, int x, int y);
+void GUIDRV__SPage_GetRect(DEVICE *pDevice, RECT16 *pRect);
+I32 GUIDRV__SPage_GetDevProp(DEVICE *pDevice, int Index);
+GUI_DEVFUNC GUIDRV__SPage_GetDevFunc(DEVICE **ppDevice, int Index);
+/* Tail of every FUNC_INIT: LCD_X_DisplayDriver(LayerIndex, CMD_INIT, null). */
+int GUIDRV__SPage_Init(DEVICE *pDevice);
+/* Frees the cache blocks (each set back to null). */
+void GUIDRV__SPage_FreeCache(SPAGE_CONTEXT *pContext);
+/* 1 when the context has a controller adapter and the bus functions drawing needs. */
+int GUIDRV__SPage_HasBusAndAdapter(const SPAGE_CONTEXT *pContext, int Cached);
+/* Cache byte functions and the data writer that context creation installs. */
+U8 GUIDRV__SPage_ReadData(U8 *pData);
+void GUIDRV__SPage_WriteData(U8 *pData, U8 Data);
+void GUIDRV__SPage_Write(SPAGE_CONTEXT *pContext, U8 Data);
+/* Adapter helpers: pfSetAddrR's bytes then a read of the dummy and the data byte; pfSetAddrW's
+ * bytes then the data byte. */
+U8 GUIDRV__SPage_ReadVMem(SPAGE_CONTEXT *pContext, int Column, int Page);
+void GUIDRV__SPage_WriteVMem(SPAGE_CONTEXT *pContext, int Column, int Page, U8 Data);
+/* Stores the adapter's functions and sets NumDummyReads to 1; nothing without a context. */
+void GUIDRV__SPage_SetAdapter(DEVICE *pDevice,
+                              void (*pfSetAddrW)(SPAGE_CONTEXT *, int, int),
+                              void (*pfSetAddrR)(SPAGE_CONTEXT *, int, int));
+
+/* ---- Write cache ---- */
+U8 GUIDRV__SPage_ReadCache(SPAGE_CONTEXT *pContext, int Column, int Page);
+void GUIDRV__SPage_WriteCache(SPAGE_CONTEXT *pContext, int Column, int Page, U8 Data);
+void GUIDRV__SPage_AddDirtyRect(SPAGE_CONTEXT *pContext, int Page0, int Page1, int Column0, int Column1);
+void GUIDRV__SPage_FlushCache(SPAGE_CONTEXT *pContext);
+int GUIDRV__SPage_ControlCache(DEVICE *pDevice, int Cmd);
+/* Allocates and clears the cache for Columns by Rows physical pixels at BitsPerPixel (ComOffset
+ * included), freeing an earlier one first; 0 on success, 1 (nothing kept) on failure. */
+int GUIDRV__SPage_AllocCache(SPAGE_CONTEXT *pContext, int Columns, int Rows, int BitsPerPixel);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,21 @@
+/*
+ * GUIDRV_SPage_SetUC1611.cpp: controller adapter for UC1611 controllers of the page-organised driver.
+ * Commands go through Write8_A0, data through Write8_A1; column = column + SegOffset.
+ */
+#include "GUIDRV_SPage_Private.h"
+
+#define C(Byte) p->Port.pfWrite8_A0(U8(Byte))
+#define D(Byte) p->Port.pfWrite8_A1(U8(Byte))
+
+static void _SetAddr(SPAGE_CONTEXT *p, int Column, int Page) {
+  const unsigned X = unsigned(Column + p->SegOffset);
+  const unsigned P = unsigned(Page);
+  C(X & 0x0F);
+  C(0x10 + ((X & 0xFF) >> 4));
+  C(0x60 | (P & 0x0F));
+  C(0x70 + ((P & 0xFF) >> 4));
+}
+
+extern "C" void GUIDRV_SPage_SetUC1611(DEVICE *pDevice) {
+  GUIDRV__SPage_SetAdapter(pDevice, _SetAddr, _SetAddr);
+}
