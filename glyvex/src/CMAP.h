@@ -1,0 +1,17 @@
+/*
+ * CMAP: the Unicode character map of a TrueType/OpenType "cmap" table (big-endian): the
+ * segments of the format 4 subtable of platform 3 / encoding 1 (else 3 / 0). Every length
+ * is checked against the table before it is trusted.
+ */
+#ifndef CMAP_H
+#define CMAP_H
+
+#include <cstddef>
+#include <cstdint>
+
+/* 0 with the segment arrays (malloc'ed, owned by the caller); 1 when the table holds no
+   usable map (no table, more than 32 encoding records, no 3/1 or 3/0 record, not format 4,
+   or segments that do not fit the table). */
+int CMAP_Parse(const uint8_t* pData, size_t Size, int* pNumSegments, uint16_t** ppStart, uint16_t** ppEnd);
+
+#endif

@@ -1,0 +1,53 @@
+/*
+ * SAVE: save dispatcher.
+ */
+#include "SAVE.h"
+
+#include "CFONT.h"
+#include "ERR.h"
+#include "FILEOUT.h"
+#include "SETTINGS.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+int (*SAVE_pfAskOverwrite)(const char* sFileName);
+
+int SaveFont(FONT_DATA* pFont, int Format, int Ask) {
+  SETTINGS s = ReadSettings();
+  SAVE_OPTIONS opt = {s.V350_Compatibility, s.MagX, s.MagY, s.SuppressLogging};
+  if (opt.MagX < 1 || opt.MagX > 4) opt.MagX = 1;
+  if (opt.MagY < 1 || opt.MagY > 4) opt.MagY = 1;
+  const char* name = pFont->acFileName;
+  struct stat st;
+  if (Ask && stat(name, &st) == 0) {
+    if (!SAVE_pfAskOverwrite || !SAVE_pfAskOverwrite(name)) return 1;
+  }
+  if (Format != SAVE_FORMAT_C) {
+    ERR_Report(Format == SAVE_FORMAT_SIF ? "Saving system independent fonts (SIF) is not available in this version."
+                                         : "Saving external binary fonts (XBF) is not available in this version.");
+    return 1;
+  }
+  /* Nothing to save is found out before the file is touched. */
+  FONT_LoadPending(pFont);
+  RANGE_LIST rl = FONT_GetRanges(pFont);
+  int n = rl.NumChars;
+  FONT_FreeRanges(&rl);
+  if (n == 0) {
+    ERR_Report("Nothing to save!");
+    return 1;
+  }
+  FILEOUT* o = FILEOUT_Create(name);
+  if (!o) return 1;
+  int rc = WriteCFont(pFont, o, &opt, name);
+  rc |= FILEOUT_Close(o, rc == 0);
+  if (FONT_pfStatus) FONT_pfStatus("Ready");
+  if (rc == 0 && opt.MagX + opt.MagY > 2) {
+    char ac[160];
+    std::snprintf(ac, sizeof ac, "The font file has been saved with\nthe following magnification factors:\n\nX: %d\nY: %d",
+                  opt.MagX, opt.MagY);
+    ERR_Note(ac);
+  }
+  return rc;
+}

@@ -1,0 +1,249 @@
+/*
+ * SYSFONT: logical fonts over fontconfig + FreeType. One FT_Library per process; a SYSFONT
+ * owns its FT_Face, sized once at creation.
+ */
+#include "SYSFONT.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+
+struct SYSFONT {
+  FT_Face Face;
+  std::string File;
+  int Index;
+  int Ppem;
+  SYSFONT_TEXTMETRIC Metric;
+};
+
+static FT_Library _Library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l)) l = nullptr;
+    return l;
+  }();
+  return lib;
+}
+
+static const std::set<std::string>& _Faces() {
+  static std::set<std::string> faces = [] {
+    std::set<std::string> s;
+    if (!FcInit()) return s;
+    FcPattern* pat = FcPatternCreate();
+    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fs = FcFontList(nullptr, pat, os);
+    for (int i = 0; fs && i < fs->nfont; i++) {
+      FcChar8* fam = nullptr;
+      for (int k = 0; FcPatternGetString(fs->fonts[i], FC_FAMILY, k, &fam) == FcResultMatch; k++) {
+        s.insert(reinterpret_cast<const char*>(fam));
+      }
+    }
+    if (fs) FcFontSetDestroy(fs);
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pat);
+    return s;
+  }();
+  return faces;
+}
+
+int SYSFONT_EnumFaces(void (*pfFace)(const char*, void*), void* pContext) {
+  const auto& f = _Faces();
+  if (pfFace) {
+    for (const auto& s : f) pfFace(s.c_str(), pContext);
+  }
+  return static_cast<int>(f.size());
+}
+
+int SYSFONT_FaceExists(const char* sFace) { return sFace && _Faces().count(sFace) ? 1 : 0; }
+
+static bool _Locate(const SYSFONT_LOGFONT* lf, std::string* pFile, int* pIndex) {
+  if (!FcInit()) return false;
+  FcPattern* pat = FcPatternCreate();
+  char face[sizeof lf->FaceName + 1];
+  std::memcpy(face, lf->FaceName, sizeof lf->FaceName);
+  face[sizeof lf->FaceName] = 0;
+  if (face[0]) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
+  int w = lf->Weight > 0 ? lf->Weight : 400;
+  FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(std::clamp(w, 1, 1000)));
+  FcPatternAddInteger(pat, FC_SLANT, lf->Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  FcPattern* m = FcFontMatch(nullptr, pat, &res);
+  bool ok = false;
+  if (m) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
+      FcPatternGetInteger(m, FC_INDEX, 0, &index);
+      *pFile = reinterpret_cast<const char*>(file);
+      *pIndex = index;
+      ok = true;
+    }
+    FcPatternDestroy(m);
+  }
+  FcPatternDestroy(pat);
+  return ok;
+}
+
+static int _Round(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+SYSFONT* SYSFONT_Create(const SYSFONT_LOGFONT* pLogFont) {
+  if (!pLogFont || !_Library()) return nullptr;
+  std::string file;
+  int index = 0;
+  if (!_Locate(pLogFont, &file, &index)) return nullptr;
+  FT_Face face = nullptr;
+  if (FT_New_Face(_Library(), file.c_str(), index, &face)) return nullptr;
+  if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  int upem = face->units_per_EM;
+  int winA = face->ascender, winD = -face->descender;
+  TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+    winA = os2->usWinAscent;
+    winD = os2->usWinDescent;
+  }
+  if (winA + winD <= 0) {
+    winA = upem;
+    winD = 0;
+  }
+  int h = pLogFont->Height, ppem;
+  if (h < 0) ppem = -h;
+  else if (h == 0) ppem = 12;
+  else ppem = _Round(static_cast<double>(h) * upem / (winA + winD));
+  if (ppem < 1) ppem = 1;
+  if (FT_Set_Pixel_Sizes(face, 0, ppem)) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  auto f = new SYSFONT;
+  f->Face = face;
+  f->File = file;
+  f->Index = index;
+  f->Ppem = ppem;
+  SYSFONT_TEXTMETRIC& m = f->Metric;
+  m.Ascent = _Round(static_cast<double>(winA) * ppem / upem);
+  if (h > 0) {
+    if (m.Ascent > h) m.Ascent = h;
+    m.Descent = h - m.Ascent;
+    m.Height = h;
+  } else {
+    m.Descent = _Round(static_cast<double>(winD) * ppem / upem);
+    m.Height = m.Ascent + m.Descent;
+  }
+  m.MaxCharWidth = _Round(static_cast<double>(face->max_advance_width) * ppem / upem);
+  m.AveCharWidth = os2 && os2->version != 0xFFFF ? _Round(static_cast<double>(os2->xAvgCharWidth) * ppem / upem)
+                                                 : m.MaxCharWidth / 2;
+  return f;
+}
+
+void SYSFONT_Delete(SYSFONT* pFont) {
+  if (!pFont) return;
+  FT_Done_Face(pFont->Face);
+  delete pFont;
+}
+
+void SYSFONT_GetTextMetrics(SYSFONT* pFont, SYSFONT_TEXTMETRIC* pMetric) { *pMetric = pFont->Metric; }
+
+const char* SYSFONT_GetFile(SYSFONT* pFont, int* pFaceIndex) {
+  if (pFaceIndex) *pFaceIndex = pFont->Index;
+  return pFont->File.c_str();
+}
+
+int SYSFONT_GetPpem(SYSFONT* pFont) { return pFont->Ppem; }
+
+long SYSFONT_GetFontData(SYSFONT* pFont, uint32_t Tag, uint32_t Offset, void* pBuffer, size_t Size) {
+  FT_ULong len = 0;
+  if (FT_Load_Sfnt_Table(pFont->Face, Tag, 0, nullptr, &len)) return -1;
+  if (pBuffer && Size && Offset < len) {
+    FT_ULong n = std::min<FT_ULong>(Size, len - Offset);
+    if (FT_Load_Sfnt_Table(pFont->Face, Tag, Offset, static_cast<FT_Byte*>(pBuffer), &n)) return -1;
+  }
+  return static_cast<long>(len);
+}
+
+static int _Load(SYSFONT* pFont, unsigned Code, bool Mono) {
+  FT_UInt gi = FT_Get_Char_Index(pFont->Face, Code);
+  FT_Int32 flags = FT_LOAD_RENDER | (Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+  return FT_Load_Glyph(pFont->Face, gi, flags) ? 1 : 0;
+}
+
+int SYSFONT_GetCharExtent(SYSFONT* pFont, unsigned Code, int* pWidth, int* pHeight) {
+  if (_Load(pFont, Code, true)) return 1;
+  *pWidth = static_cast<int>((pFont->Face->glyph->advance.x + 32) >> 6);
+  *pHeight = pFont->Metric.Height;
+  return 0;
+}
+
+long SYSFONT_GetGlyph(SYSFONT* pFont, unsigned Code, int Format, SYSFONT_GLYPHMETRICS* pMetrics,
+                      void* pBuffer, size_t Size) {
+  bool mono = Format == SYSFONT_GGO_BITMAP;
+  if (!mono && Format != SYSFONT_GGO_GRAY8) return -1;
+  if (_Load(pFont, Code, mono)) return -1;
+  FT_GlyphSlot g = pFont->Face->glyph;
+  const FT_Bitmap& b = g->bitmap;
+  SYSFONT_GLYPHMETRICS m;
+  m.CellIncX = static_cast<int>((g->advance.x + 32) >> 6);
+  m.CellIncY = 0;
+  m.OriginX = g->bitmap_left;
+  m.OriginY = g->bitmap_top;
+  if (b.width == 0 || b.rows == 0) {
+    m.BlackBoxX = m.BlackBoxY = 1;
+    if (pMetrics) *pMetrics = m;
+    return 0;
+  }
+  m.BlackBoxX = static_cast<int>(b.width);
+  m.BlackBoxY = static_cast<int>(b.rows);
+  if (pMetrics) *pMetrics = m;
+  size_t pitch = mono ? ((b.width + 31) / 32) * 4 : ((b.width + 3) / 4) * 4;
+  size_t need = pitch * b.rows;
+  if (!pBuffer || Size < need) return static_cast<long>(need);
+  uint8_t* out = static_cast<uint8_t*>(pBuffer);
+  std::memset(out, 0, need);
+  for (unsigned y = 0; y < b.rows; y++) {
+    const uint8_t* src = b.buffer + static_cast<long>(y) * b.pitch;
+    uint8_t* dst = out + y * pitch;
+    if (mono) {
+      std::memcpy(dst, src, (b.width + 7) / 8);
+    } else {
+      for (unsigned x = 0; x < b.width; x++) {
+        unsigned v = b.pixel_mode == FT_PIXEL_MODE_GRAY ? src[x] : (((src[x / 8] >> (7 - x % 8)) & 1) ? 255 : 0);
+        dst[x] = static_cast<uint8_t>((v * 64 + 127) / 255);
+      }
+    }
+  }
+  return static_cast<long>(need);
+}
+
+int SYSFONT_DrawChar(SYSFONT* pFont, unsigned Code, int Mono, uint8_t* pSurface, int Stride, int Width,
+                     int Height, int x, int y) {
+  if (_Load(pFont, Code, Mono != 0)) return 1;
+  FT_GlyphSlot g = pFont->Face->glyph;
+  const FT_Bitmap& b = g->bitmap;
+  int x0 = x + g->bitmap_left, y0 = y + pFont->Metric.Ascent - g->bitmap_top;
+  for (unsigned r = 0; r < b.rows; r++) {
+    int py = y0 + static_cast<int>(r);
+    if (py < 0 || py >= Height) continue;
+    const uint8_t* src = b.buffer + static_cast<long>(r) * b.pitch;
+    for (unsigned c = 0; c < b.width; c++) {
+      int px = x0 + static_cast<int>(c);
+      if (px < 0 || px >= Width) continue;
+      unsigned cov = b.pixel_mode == FT_PIXEL_MODE_MONO ? (((src[c / 8] >> (7 - c % 8)) & 1) ? 255 : 0) : src[c];
+      uint8_t v = static_cast<uint8_t>(255 - cov);
+      uint8_t& d = pSurface[static_cast<long>(py) * Stride + px];
+      if (v < d) d = v;
+    }
+  }
+  return 0;
+}
