@@ -1,0 +1,45 @@
+/*
+ * TEXTOR: turns a UTF-8 text file (with byte order mark) into C string literals. Every byte
+ * from 0x80 up becomes "\xhh"; a carriage return ends the literal and starts a new one on the
+ * next line; other control bytes are dropped; '"' and '\' are escaped; a hexadecimal digit
+ * right after an escape starts a new literal so that it is not read as part of the escape.
+ */
+#ifndef TEXTOR_H
+#define TEXTOR_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+/* Result of a conversion; TEXTOR_OK and TEXTOR_SKIPPED are no failure. */
+enum TEXTOR_RESULT {
+  TEXTOR_OK, TEXTOR_SKIPPED, TEXTOR_NOT_FOUND, TEXTOR_BAD_HANDLE, TEXTOR_READ_ERROR,
+  TEXTOR_NOT_UTF8, TEXTOR_DECLINED, TEXTOR_WRITE_ERROR
+};
+
+/* The user-visible text of a failure ("" for TEXTOR_OK, TEXTOR_SKIPPED, TEXTOR_DECLINED). */
+const char* TEXTOR_Message(TEXTOR_RESULT r);
+
+/* The output name: the source's folder and base name with the extension ".c". */
+std::string TEXTOR_OutputName(const std::string& source);
+
+/* True when the source's extension is ".c" in any case (such sources are not converted). */
+bool TEXTOR_IsCSource(const std::string& source);
+
+/* The C text for the bytes after the byte order mark, up to the first zero byte. */
+std::string TEXTOR_Convert(const uint8_t* text, size_t size);
+
+/* Asked before an existing output is replaced (dialog mode); true means replace. */
+typedef bool (*TEXTOR_ASK)(void* ctx, const std::string& output);
+
+/* Converts a file: reads it, checks the byte order mark, and writes the output through a
+   temporary file in the same folder, so a failure leaves any existing output as it was.
+   ask is null on the command line (an existing output is replaced). */
+TEXTOR_RESULT TEXTOR_ConvertFile(const std::string& source, TEXTOR_ASK ask, void* ctx);
+
+/* Takes the file name from the first program argument: leading blanks are skipped, and a name
+   that starts with a double quote ends at the closing quote (which must be there). False
+   when there is no usable name: the dialog starts instead. */
+bool TEXTOR_ParseArgument(const char* arg, std::string* name);
+
+#endif

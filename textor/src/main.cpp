@@ -1,0 +1,34 @@
+/*
+ * textor: Textor <FILENAME.EXT> converts at once (messages on stderr, exit code 1 after a
+ * failure); without a usable name it opens the dialog.
+ */
+#include "DIALOG.h"
+#include "TEXTOR.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int main(int argc, char** argv) {
+  std::string name;
+  if (argc > 1 && (!std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help"))) {
+    std::puts("Usage: Textor <FILENAME.EXT>\n"
+              "Writes the UTF-8 text file (with byte order mark) as C string literals into\n"
+              "FILENAME.c beside it. Without a file name the dialog opens.");
+    return 0;
+  }
+  if (argc > 1 && TEXTOR_ParseArgument(argv[1], &name)) {
+    TEXTOR_RESULT r = TEXTOR_ConvertFile(name, nullptr, nullptr);
+    if (*TEXTOR_Message(r)) {
+      std::fprintf(stderr, "Error: %s: %s\n", TEXTOR_Message(r), name.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  QApplication app(argc, argv);
+  TextorDialog dialog;
+  dialog.show();
+  return app.exec();
+}
