@@ -127,6 +127,14 @@ void GUI_DrawVLine(int x, int y0, int y1);
 void GUI_DrawPixel(int x, int y);
 void GUI_Clear(void);                 /* fills the whole virtual area with the background index */
 
+/* Draws a bitmap at (x0, y0) on the selected layer, clipped to its virtual area. Uncompressed
+ * palette data (1, 2, 4, 8 bits, no draw method): every palette colour goes through the layer's
+ * colour conversion into the translation table, a palette with transparency leaves index 0
+ * undrawn, and the device's DrawBitmap draws. Without palette colours the pixel values are the
+ * indices. A bitmap with a draw method is handed to that method. */
+struct GUI_BITMAP_s;
+void GUI_DrawBitmap(const struct GUI_BITMAP_s *pBitmap, int x0, int y0);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,77 @@
+/*
+ * GUI_DrawBitmap: draws the bitmaps of generated C sources on the selected layer. Palette
+ * bitmaps go through the layer's colour conversion into a translation table and then through
+ * the first device's DrawBitmap; clipping to the layer's virtual area moves the data pointer
+ * by whole lines and bytes and passes the remaining pixel offset as Diff.
+ */
+#include "GUI.h"
+
+extern "C" void GUI_DrawBitmap(const GUI_BITMAP *pBitmap, int x0, int y0) {
+  DEVICE *pDevice = GUI_DEVICE_GetFirst(GUI_pContext->SelLayer);
+  if (!pBitmap || !pDevice || !pBitmap->pData) {
+    return;
+  }
+  if (pBitmap->pMethods) {
+    if (pBitmap->pMethods->pfDraw) {
+      pBitmap->pMethods->pfDraw(GUI_pContext->SelLayer, x0, y0, pBitmap->pData, 0, pBitmap->XSize,
+                                pBitmap->YSize, pBitmap->BytesPerLine, pBitmap);
+    }
+    return;
+  }
+  int Bpp = pBitmap->BitsPerPixel;
+  if (Bpp != 1 && Bpp != 2 && Bpp != 4 && Bpp != 8) {
+    return;
+  }
+  /* Translation: palette colours through the layer's conversion; entries the palette does not
+   * hold, or all of them without colours or conversion, stay the source value. */
+  LCD_PIXELINDEX aTrans[256];
+  const GUI_LOGPALETTE *pPal = pBitmap->pPal;
+  const LCD_API_COLOR_CONV *pConv = pDevice->pColorConvApi;
+  int NumColors = 1 << Bpp;
+  for (int i = 0; i < NumColors; i++) {
+    if (pPal && pPal->pPalEntries && i < pPal->NumEntries && pConv && pConv->pfColor2Index) {
+      aTrans[i] = pConv->pfColor2Index(pPal->pPalEntries[i]);
+    } else {
+      aTrans[i] = (LCD_PIXELINDEX)i;
+    }
+  }
+  /* Clip to the virtual area. */
+  RECT16 r = {0, 0, -1, -1};
+  if (pDevice->pDeviceApi->pfGetRect) {
+    pDevice->pDeviceApi->pfGetRect(pDevice, &r);
+  }
+  const U8 *pData = pBitmap->pData;
+  int BytesPerLine = pBitmap->BytesPerLine;
+  int xSize = pBitmap->XSize, ySize = pBitmap->YSize, Diff = 0;
+  if (y0 < r.y0) {
+    int Skip = r.y0 - y0;
+    pData += (size_t)Skip * BytesPerLine;
+    ySize -= Skip;
+    y0 = r.y0;
+  }
+  if (y0 + ySize - 1 > r.y1) {
+    ySize = r.y1 - y0 + 1;
+  }
+  if (x0 < r.x0) {
+    int Skip = r.x0 - x0, PixelsPerByte = 8 / Bpp;
+    pData += Skip / PixelsPerByte;
+    x0 += (Skip / PixelsPerByte) * PixelsPerByte;
+    Diff = Skip % PixelsPerByte;
+    xSize -= Skip;
+  }
+  if (x0 + Diff + xSize - 1 > r.x1) {
+    xSize = r.x1 - (x0 + Diff) + 1;
+  }
+  if (xSize <= 0 || ySize <= 0) {
+    return;
+  }
+  U8 Mode = GUI_pContext->DrawMode;
+  if (pPal && pPal->HasTrans) {
+    GUI_pContext->DrawMode = (U8)(Mode | LCD_DRAWMODE_TRANS);
+  }
+  /* Without palette colours, 2 to 8 bits are device indices: no table. 1 bit always has one. */
+  bool HasColors = pPal && pPal->pPalEntries && pConv && pConv->pfColor2Index;
+  pDevice->pDeviceApi->pfDrawBitmap(pDevice, x0, y0, xSize, ySize, Bpp, BytesPerLine, pData, Diff,
+                                    (HasColors || Bpp == 1) ? aTrans : nullptr);
+  GUI_pContext->DrawMode = Mode;
+}

@@ -1,0 +1,113 @@
+// Allocator of the stand-in core: fixed blocks, handles, fault injection and the live count.
+#include "GUI.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class CoreAlloc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GUI_ALLOC_FailNth(0);
+    m_Live = GUI_ALLOC_GetNumLiveBlocks();
+  }
+  void TearDown() override {
+    GUI_ALLOC_FailNth(0);
+    EXPECT_EQ(m_Live, GUI_ALLOC_GetNumLiveBlocks()) << "a test leaked blocks";
+  }
+  int m_Live = 0;
+};
+
+TEST_F(CoreAlloc, FixedBlocksAndHandlesAreCountedUntilFreed) {
+  void *a = GUI_ALLOC_GetFixedBlock(10);
+  void *b = GUI_ALLOC_GetFixedBlock(0);
+  GUI_HMEM h = GUI_ALLOC_AllocNoInit(7);
+  ASSERT_TRUE(a && b && h);
+  EXPECT_EQ(m_Live + 3, GUI_ALLOC_GetNumLiveBlocks());
+  std::memset(a, 0x11, 10);  // the whole block is usable
+  GUI_ALLOC_FreeFixedBlock(a);
+  GUI_ALLOC_FreeFixedBlock(b);
+  GUI_ALLOC_FreeFixedBlock(nullptr);
+  EXPECT_EQ(m_Live + 1, GUI_ALLOC_GetNumLiveBlocks());
+  GUI_ALLOC_Free(h);
+  GUI_ALLOC_Free(0);
+  EXPECT_EQ(m_Live, GUI_ALLOC_GetNumLiveBlocks());
+}
+
+TEST_F(CoreAlloc, HandleLockUnlockSizeAndZeroing) {
+  GUI_HMEM h = GUI_ALLOC_AllocZero(33);
+  ASSERT_NE(0, h);
+  EXPECT_EQ(33u, GUI_ALLOC_GetSize(h));
+  U8 *p = (U8 *)GUI_ALLOC_LockH(h);
+  ASSERT_NE(nullptr, p);
+  for (int i = 0; i < 33; i++) {
+    ASSERT_EQ(0, p[i]) << i;
+  }
+  EXPECT_EQ(p, GUI_ALLOC_h2p(h));
+  EXPECT_EQ(1, GUI_ALLOC_GetNumLocks());
+  void *pv = p;
+  EXPECT_EQ(nullptr, GUI_ALLOC_UnlockH(&pv));
+  EXPECT_EQ(nullptr, pv);
+  EXPECT_EQ(0, GUI_ALLOC_GetNumLocks());
+  GUI_ALLOC_Free(h);
+  // A freed handle is no longer valid.
+  EXPECT_EQ(nullptr, GUI_ALLOC_LockH(h));
+  EXPECT_EQ(0u, GUI_ALLOC_GetSize(h));
+}
+
+TEST_F(CoreAlloc, FailNthFailsExactlyThatRequest) {
+  // Requests of both kinds count; the third one fails, the others succeed.
+  GUI_ALLOC_FailNth(3);
+  void *a = GUI_ALLOC_GetFixedBlock(4);
+  GUI_HMEM h = GUI_ALLOC_AllocZero(4);
+  void *c = GUI_ALLOC_GetFixedBlock(4);
+  void *d = GUI_ALLOC_GetFixedBlock(4);
+  EXPECT_NE(nullptr, a);
+  EXPECT_NE(0, h);
+  EXPECT_EQ(nullptr, c);
+  EXPECT_NE(nullptr, d);
+  GUI_ALLOC_FailNth(1);
+  EXPECT_EQ(0, GUI_ALLOC_AllocNoInit(4));
+  EXPECT_EQ(m_Live + 3, GUI_ALLOC_GetNumLiveBlocks());
+  GUI_ALLOC_FreeFixedBlock(a);
+  GUI_ALLOC_FreeFixedBlock(d);
+  GUI_ALLOC_Free(h);
+}
+
+TEST_F(CoreAlloc, RequestCounterSeesFailedRequests) {
+  int n = GUI_ALLOC_GetNumAllocs();
+  GUI_ALLOC_FailNth(1);
+  EXPECT_EQ(nullptr, GUI_ALLOC_GetFixedBlock(8));
+  EXPECT_EQ(n + 1, GUI_ALLOC_GetNumAllocs());
+}
+
+using CoreAllocDeath = CoreAlloc;
+
+TEST_F(CoreAllocDeath, OverrunDoubleFreeAndForeignPointersAbort) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_DEATH(
+      {
+        U8 *p = (U8 *)GUI_ALLOC_GetFixedBlock(5);
+        p[5] = 0;
+        GUI_ALLOC_FreeFixedBlock(p);
+      },
+      "past the end");
+  EXPECT_DEATH(
+      {
+        void *p = GUI_ALLOC_GetFixedBlock(5);
+        GUI_ALLOC_FreeFixedBlock(p);
+        GUI_ALLOC_FreeFixedBlock(p);
+      },
+      "not allocated");
+  EXPECT_DEATH(
+      {
+        U8 a[4];
+        void *p = a;
+        GUI_ALLOC_UnlockH(&p);
+      },
+      "no handle");
+}
+
+}  // namespace
