@@ -1,0 +1,334 @@
+// The command line, run as the real program in a temporary folder: exit codes, the bytes of
+// "Pictor.log", the files written and their pixels (read back by ImageMagick).
+#include "CMD.h"
+#include "REG.h"
+#include "support/TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace testutil;
+
+namespace {
+
+// The program and this test read settings only from a private configuration folder.
+const fs::path kConfig = [] {
+  char tmpl[] = "/tmp/nuvel-cmd-cfg-XXXXXX";
+  fs::path p = mkdtemp(tmpl);
+  setenv("XDG_CONFIG_HOME", p.c_str(), 1);
+  return p;
+}();
+
+// A folder with img/pal8.bmp (252 colours), img/pal4.bmp (12 colours) and img/rgb24.bmp.
+class Batch : public ::testing::Test {
+ protected:
+  TempDir dir;
+  void SetUp() override {
+    fs::create_directories(dir / "img");
+    for (auto f : {"pal8.bmp", "pal4.bmp", "rgb24.bmp"}) fs::copy_file(Corpus(std::string("bmpsuite/g/") + f), dir / "img" / f);
+  }
+  RunResult Pictor(std::vector<std::string> args) {
+    args.insert(args.begin(), Program("pictor").string());
+    return testutil::Run(args, dir.path());
+  }
+  bool HasLog() { return fs::exists(dir / "Pictor.log"); }
+  std::string Log() { return ReadText(dir / "Pictor.log"); }
+};
+
+bool SamePixels(const fs::path& a, const fs::path& b, std::string* why) {
+  Rgba x, y;
+  if (!MagickRead(a, &x) || !MagickRead(b, &y)) {
+    *why = "ImageMagick cannot read the files";
+    return false;
+  }
+  if (x.width != y.width || x.height != y.height || x.px != y.px) {
+    *why = "pixels differ";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST_F(Batch, ExitCodesAndLogBytes) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* log;  // nullptr: no log file
+  } cases[] = {
+      {{"img/pal8.bmp", "-fliph", "-exit"}, 0, nullptr},
+      {{"img/pal8.bmp", "-hide", "-rotate180", "-exit"}, 0, nullptr},
+      {{"img/pal8.bmp", "-saveas", "-exit"}, 10, "String missing.Invalid separator."},
+      {{"img/pal8.bmp", "-saveasa.c", "-exit"}, 10, "Invalid separator."},
+      {{"img/pal8.bmp", "-saveas,2", "-exit"}, 10, "Invalid separator."},
+      {{"img/pal8.bmp", "-saveasa,6", "-exit"}, 11, "Illegal TYPE parameter."},
+      {{"img/pal8.bmp", "-saveasa.c,1,3", "-exit"}, 2, "Illegal FORMAT parameter."},
+      {{"img/pal8.bmp", "-saveasa.c,1,14", "-exit"}, 2, "Illegal FORMAT parameter."},
+      {{"img/pal8.bmp", "-saveasa.c,1,x", "-exit"}, 2, "Illegal FORMAT parameter."},
+      {{"img/pal8.bmp", "-saveasa.c,1,16,0", "-exit"}, 14, "Parameter NOPALETTE must be set to 1."},
+      {{"img/pal8.bmp", "-saveasa.c,1,8,", "-exit"}, 15, "Parameter NOPALETTE is invalid."},
+      {{"img/pal8.bmp", "-saveasa.c,1,8,2", "-exit"}, 13, "Illegal NOPALETTE parameter."},
+      // Two errors: the second decides the exit code; without "exit" it is 0.
+      {{"img/pal8.bmp", "-saveasa,9", "-saveasb.c,1,3", "-exit"}, 2, "Illegal TYPE parameter.Illegal FORMAT parameter."},
+      {{"img/pal8.bmp", "-saveasa,9", "-saveasb.c,1,3"}, 0, "Illegal TYPE parameter.Illegal FORMAT parameter."},
+      // Bad arguments: nothing runs, the window would open.
+      {{"img/pal8.bmp", "-FLIPH", "-saveasx,2", "-exit"}, 3, "Error during command line parsing."},
+      {{"img/pal8.bmp", "img/pal4.bmp", "-exit"}, 3, "Error during command line parsing."},
+      {{"img/pal8.bmp", "-", "-exit"}, 3, "Error during command line parsing."},
+      // Loading.
+      {{"img/none.bmp", "-exit"}, 21, "File not found."},
+      {{"img/pal8.txt", "-exit"}, 1, "Unsupported file type"},
+      {{"img/none.bmp", "-fliph", "-saveasx,2", "-exit"}, 1, "File not found.Internal error : No source bitmap. (hBitmap == 0)"},
+      // Argument readers of transparency, reducecolors and scale.
+      {{"img/rgb24.bmp", "-transparencyFFFFFF", "-exit"}, 18, "No palette. Transparency can not be create."},
+      {{"img/pal4.bmp", "-transparencyxyz", "-exit"}, 4, "The passed parameter is not a hex value."},
+      {{"img/pal4.bmp", "-transparency", "-exit"}, 5, "Hex value missing."},
+      {{"img/pal4.bmp", "-transparency1000000", "-exit"}, 19, "Color needs to be of a value between 0x000000 and 0xFFFFFF."},
+      {{"img/pal4.bmp", "-transparency-1", "-exit"}, 19, "Color needs to be of a value between 0x000000 and 0xFFFFFF."},
+      {{"img/pal4.bmp", "-transparency123456", "-exit"}, 20, "Color could not be found in the image."},
+      {{"img/pal8.bmp", "-reducecolorsx", "-exit"}, 24, "Not a decimal value."},
+      {{"img/pal8.bmp", "-reducecolors", "-exit"}, 25, "Missing value."},
+      {{"img/pal8.bmp", "-reducecolors0", "-exit"}, 27, "Illegal number of colors."},
+      {{"img/pal8.bmp", "-reducecolors257", "-exit"}, 27, "Illegal number of colors."},
+      {{"img/pal8.bmp", "-scale0,10", "-exit"}, 26, "Illegal size."},
+      {{"img/pal8.bmp", "-scale100000,100000", "-exit"}, 26, "Illegal size."},
+      {{"img/pal8.bmp", "-scale10", "-exit"}, 25, "Missing value."},
+      {{"img/pal8.bmp", "-scale10,q", "-exit"}, 24, "Not a decimal value."},
+  };
+  for (auto& c : cases) {
+    std::string line;
+    for (auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    fs::remove(dir / "Pictor.log");
+    RunResult r = Pictor(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    if (c.log) {
+      EXPECT_EQ(Log(), c.log);
+    } else {
+      EXPECT_FALSE(HasLog()) << Log();
+    }
+    EXPECT_FALSE(fs::exists(dir / "img/x.bmp"));
+  }
+}
+
+TEST_F(Batch, MessagesAlsoGoToStderrAndTheLogIsEmptiedFirst) {
+  WriteText(dir / "Pictor.log", "an old, much longer log text from an earlier run");
+  RunResult r = Pictor({"img/pal8.bmp", "-saveas", "-exit"});
+  EXPECT_EQ(Log(), "String missing.Invalid separator.");
+  EXPECT_EQ(r.err, "String missing.\nInvalid separator.\n");
+  // A run without a message leaves the log alone.
+  r = Pictor({"img/pal8.bmp", "-exit"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(Log(), "String missing.Invalid separator.");
+}
+
+TEST_F(Batch, QueueAndArgumentLimits) {
+  std::vector<std::string> args = {"img/pal8.bmp"};
+  for (int i = 0; i < CMD_MAX_QUEUE; i++) args.push_back("-fliph");
+  args.push_back("-exit");  // the 21st queued option
+  RunResult r = Pictor(args);
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(Log(), "Error during command line parsing.");
+  fs::remove(dir / "Pictor.log");
+  r = Pictor({"img/pal8.bmp", "-saveas" + std::string(CMD_MAX_ARG + 1, 'a') + ",2", "-exit"});
+  EXPECT_EQ(r.exitCode, 3);
+  fs::remove(dir / "Pictor.log");
+  r = Pictor({"img/pal8.bmp", "-saveas" + std::string(257, 'a') + ",2", "-exit"});
+  EXPECT_EQ(r.exitCode, 6);
+  EXPECT_EQ(Log(), "String too long.");
+}
+
+TEST_F(Batch, WindowStartsAndHelp) {
+  // File name only: no batch; a load error is shown (stderr until the window exists), no log.
+  RunResult r = Pictor({"img/none.bmp"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "File not found.\n");
+  EXPECT_NE(r.out.find("window"), std::string::npos);
+  EXPECT_FALSE(HasLog());
+  r = Pictor({});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("window"), std::string::npos);
+
+  r = Pictor({"-help", "-exit"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_FALSE(HasLog());
+  EXPECT_EQ(r.out.rfind("-convertintobw\t\tConverts image into BW\r\n-convertintogray4\tConverts image into Gray4\r\n", 0), 0u);
+  EXPECT_NE(r.out.find("\r\n-saveas\t\t<FNAME>,<TYPE>[,<FORMAT>[,<NOPALETTE>]]\r\n\t\tSave image file\r\n\t\t- FNAME:\r\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("\r\n\t\t 99 \t- True color with alpha, both variants\r\n\t\t- NOPALETTE:\r\n\t\t 0  \t - Save with "
+                       "palette (default)\r\n\t\t 1  \t - Save without palette\r\n-scale\t\t<WIDTH[%]>,<HEIGHT[%]>\r\n"),
+            std::string::npos);
+  const std::string tail = "-help\t\tDisplays this box\r\n-?\t\tDisplays this box\r\n";
+  ASSERT_GE(r.out.size(), tail.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+  EXPECT_EQ(Pictor({"-?", "-exit"}).out, r.out);
+}
+
+TEST_F(Batch, SaveCompletesFileNames) {
+  struct Case {
+    const char* arg;
+    const char* file;  // relative to the run folder
+  } cases[] = {
+      {"-saveasout,2", "img/out.bmp"},     {"-saveas out,2", "img/ out.bmp"},     {"-saveasa,2", "img/a.bmp"},
+      {"-saveasa,5", "img/a.png"},         {"-saveasa,4", "img/a.gif"},           {"-saveasa,3", "img/a.dta"},
+      {"-saveasname.ext,2", "img/name.ext"}, {"-saveassub/deeper/x,2", "sub/deeper/x.bmp"},
+      {"-saveassub/,2", "sub/pal4.bmp"},   {"-saveas./here,2", "here.bmp"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    RunResult r = Pictor({"img/pal4.bmp", c.arg, "-exit"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(HasLog());
+    ASSERT_TRUE(fs::exists(dir / c.file));
+    std::string ext = fs::path(c.file).extension();
+    std::string why;
+    if (ext == ".bmp" || ext == ".png" || ext == ".gif")
+      EXPECT_TRUE(SamePixels(dir / "img/pal4.bmp", dir / c.file, &why)) << why;
+  }
+}
+
+TEST(CompleteFileName, FromSourcePath) {
+  struct Case {
+    const char* name;
+    const char* source;
+    int type;
+    const char* out;
+  } cases[] = {
+      {"out.c", "/data/img/logo.bmp", 1, "/data/img/out.c"},
+      {"out", "/data/img/logo.bmp", 3, "/data/img/out.dta"},
+      {"/tmp/x", "/data/img/logo.bmp", 5, "/tmp/x.png"},
+      {"dir/", "/data/img/logo.bmp", 4, "dir/logo.gif"},
+      {"dir/.c", "logo.bmp", 1, "dir/logo.c"},
+      {"a", "logo.bmp", 2, "a.bmp"},
+      {"a.b.c", "", 1, "a.b.c"},
+  };
+  for (auto& c : cases) {
+    char out[1024];
+    CMD_CompleteFileName(c.name, c.source, c.type, out, sizeof out);
+    EXPECT_STREQ(out, c.out) << c.name;
+  }
+  std::string longDir = "/" + std::string(495, 'd') + "/";  // completed name past 500 characters
+  char out[1024];
+  CMD_CompleteFileName("x", (longDir + "logo.bmp").c_str(), 2, out, sizeof out);
+  EXPECT_STREQ(out, "x");
+}
+
+TEST_F(Batch, OptionsChangeTheImage) {
+  // -fliphx runs fliph: the trailing "x" is its ignored argument.
+  RunResult r = Pictor({"img/pal8.bmp", "-fliphx", "-saveasflip,2", "-exit"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  Rgba src, out;
+  ASSERT_TRUE(MagickRead(dir / "img/pal8.bmp", &src));
+  ASSERT_TRUE(MagickRead(dir / "img/flip.bmp", &out));
+  ASSERT_EQ(out.width, src.width);
+  bool mirrored = true;
+  for (int y = 0; y < src.height; y++)
+    for (int x = 0; x < src.width; x++) mirrored = mirrored && src.At(x, y) == out.At(src.width - 1 - x, y);
+  EXPECT_TRUE(mirrored);
+
+  // transparency: the palette entry of colour 0xFF0000 (entry 6 of pal4) becomes entry 0.
+  r = Pictor({"img/pal4.bmp", "-transparencyFF0000", "-saveastrans,2", "-exit"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto bytes = ReadBytes(dir / "img/trans.bmp");
+  ASSERT_GT(bytes.size(), 62u);
+  EXPECT_EQ(bytes[54], 0xFF);  // blue, green, red of entry 0
+  EXPECT_EQ(bytes[55], 0x00);
+  EXPECT_EQ(bytes[56], 0x00);
+  EXPECT_EQ(bytes[54 + 4 * 6], 0x00);  // the old entry 0 (black) moved to 6
+  std::string why;
+  EXPECT_TRUE(SamePixels(dir / "img/pal4.bmp", dir / "img/trans.bmp", &why)) << why;
+
+  // scale in percent and in pixels.
+  r = Pictor({"img/pal8.bmp", "-scale50%,25%", "-saveashalf,2", "-scale7,3", "-saveasseven,2", "-exit"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  Rgba half, seven;
+  ASSERT_TRUE(MagickRead(dir / "img/half.bmp", &half));
+  EXPECT_EQ(half.width, 127 / 2);
+  EXPECT_EQ(half.height, 64 / 4);
+  ASSERT_TRUE(MagickRead(dir / "img/seven.bmp", &seven));
+  EXPECT_EQ(seven.width, 7);
+  EXPECT_EQ(seven.height, 3);
+
+  // reducecolors: at most that many palette entries.
+  r = Pictor({"img/rgb24.bmp", "-reducecolors4", "-saveasfour,2", "-exit"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  bytes = ReadBytes(dir / "img/four.bmp");
+  ASSERT_GT(bytes.size(), 54u);
+  uint32_t clrUsed = bytes[46] | bytes[47] << 8;
+  EXPECT_GE(clrUsed, 1u);
+  EXPECT_LE(clrUsed, 4u);
+}
+
+TEST_F(Batch, ColourOrderOptionsLeaveTheStoredSetting) {
+  REG_KEY* k = REG_CreateKey("Software\\Tarvex\\Pictor\\Settings");
+  ASSERT_NE(k, nullptr);
+  REG_SetDword(k, "UseARGB", 1);
+  REG_CloseKey(k);
+  RunResult r = Pictor({"img/pal4.bmp", "-saveasargb.dta,3", "-ABGR", "-saveasabgr.dta,3", "-exit"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto argb = ReadBytes(dir / "img/argb.dta"), abgr = ReadBytes(dir / "img/abgr.dta");
+  ASSERT_GT(argb.size(), 16u + 4 * 7);
+  ASSERT_EQ(argb.size(), abgr.size());
+  // Palette entry 6 is blue (0x00FF0000 as a colour value): ABGR form 0x00FF0000 with
+  // transparency 0, ARGB form 0xFF0000FF (alpha 255, blue in the low byte).
+  const uint8_t eAbgr[] = {0x00, 0x00, 0xFF, 0x00}, eArgb[] = {0xFF, 0x00, 0x00, 0xFF};
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(abgr[16 + 24 + i], eAbgr[i]) << i;
+    EXPECT_EQ(argb[16 + 24 + i], eArgb[i]) << i;
+  }
+  uint32_t stored = 0;
+  k = REG_CreateKey("Software\\Tarvex\\Pictor\\Settings");
+  EXPECT_TRUE(REG_QueryDword(k, "UseARGB", &stored));
+  REG_CloseKey(k);
+  EXPECT_EQ(stored, 1u);
+}
+
+TEST_F(Batch, FailedSavesKeepTheOldFile) {
+  // A folder that cannot be created: the path runs through a file.
+  WriteText(dir / "block", "a file");
+  RunResult r = Pictor({"img/pal8.bmp", "-saveasblock/x,2", "-exit"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(Log().find("block"), std::string::npos) << Log();
+
+  // A disk that fills up while writing (file size limit): exit code 1, the existing target
+  // unchanged, no temporary file left beside it.
+  fs::remove(dir / "Pictor.log");
+  WriteText(dir / "img/big.bmp", "the previous contents");
+  std::string cmd = "trap '' XFSZ; ulimit -f 4; exec '" + Program("pictor").string() + "' img/pal8.bmp -saveasbig,2 -exit";
+  r = testutil::Run({"/bin/bash", "-c", cmd}, dir.path());
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(ReadText(dir / "img/big.bmp"), "the previous contents");
+  EXPECT_NE(Log().find("big.bmp"), std::string::npos) << Log();
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir / "img")) files += e.is_regular_file();
+  EXPECT_EQ(files, 4);  // pal8, pal4, rgb24, big
+
+  // A save that succeeds replaces the old file.
+  r = Pictor({"img/pal8.bmp", "-saveasbig,2", "-exit"});
+  EXPECT_EQ(r.exitCode, 0);
+  std::string why;
+  EXPECT_TRUE(SamePixels(dir / "img/pal8.bmp", dir / "img/big.bmp", &why)) << why;
+}
+
+// The road of an image: bitmap in, C source out, compiled against the core library header.
+TEST_F(Batch, RoadOfAnImage) {
+  fs::copy_file(Source("demo/samples/logo.bmp"), dir / "logo.bmp");
+  RunResult r = Pictor({"logo.bmp", "-convertintogray16", "-saveaslogo.c,1,4", "-exit"});
+  if (r.err.find("not available") != std::string::npos) GTEST_SKIP() << r.err;
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(HasLog()) << Log();
+  ASSERT_TRUE(fs::exists(dir / "logo.c"));
+  std::string text = ReadText(dir / "logo.c");
+  EXPECT_NE(text.find("GUI_BITMAP"), std::string::npos);
+  bool ok = false;
+  std::string out = CompileC({dir / "logo.c"}, {}, &ok);
+  EXPECT_TRUE(ok) << out;
+  // Without a FORMAT the image decides it; a true-colour image goes out as FORMAT 8.
+  r = Pictor({"logo.bmp", "-saveasout.c,1", "-saveasalpha.c,1,16,1", "-exit"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  CompileC({dir / "out.c", dir / "alpha.c"}, {}, &ok);
+  EXPECT_TRUE(ok);
+}
