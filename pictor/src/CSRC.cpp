@@ -426,8 +426,14 @@ void CSRC_WriteRLE(CSRC_OUT* pOut, const IMAGE_DATA* pImage, int Bits, int Alpha
 /* Encodings -------------------------------------------------------------------------------- */
 
 COLOR CSRC_GetColor(const IMAGE_DATA* pImage, int x, int y) {
-  COLOR c = IMAGE_GetColor(pImage, x, y);
-  if (pImage->NumColors && IMAGE_GetPixel(pImage, x, y) >= pImage->NumColors) c = IMAGE_GetPalEntry(pImage, 0);
+  if (pImage->NumColors) {
+    uint32_t i = IMAGE_GetPixel(pImage, x, y);
+    if (i >= pImage->NumColors) i = 0;
+    COLOR c = IMAGE_GetPalEntry(pImage, i);
+    if (!pImage->HasAlpha) c &= 0xFFFFFF;
+    return (pImage->HasTrans && i == 0) ? (c | 0xFF000000u) : c;
+  }
+  COLOR c = IMAGE_GetPixel(pImage, x, y);
   return pImage->HasAlpha ? c : (c & 0xFFFFFF);
 }
 
@@ -435,7 +441,10 @@ void CSRC_GetRowColors(const IMAGE_DATA* pImage, int y, COLOR* pColors) {
   const uint8_t* pRow = IMAGE_GetRow(pImage, y);
   const uint32_t Mask = pImage->HasAlpha ? 0xFFFFFFFFu : 0xFFFFFFu;
   if (pImage->NumColors) {
-    for (int x = 0; x < pImage->xSize; x++) pColors[x] = IMAGE_GetPalEntry(pImage, _Index(pImage, pRow, x)) & Mask;
+    COLOR aColor[256];
+    for (uint32_t i = 0; i < 256; i++) aColor[i] = IMAGE_GetPalEntry(pImage, i < pImage->NumColors ? i : 0) & Mask;
+    if (pImage->HasTrans) aColor[0] |= 0xFF000000u;
+    for (int x = 0; x < pImage->xSize; x++) pColors[x] = aColor[_Index(pImage, pRow, x)];
   } else {
     for (int x = 0; x < pImage->xSize; x++) {
       const uint8_t* p = pRow + 4 * size_t(x);

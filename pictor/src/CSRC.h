@@ -71,8 +71,9 @@ static inline uint32_t CSRC_Quant5(uint32_t v) { return (v * 31 + 128) / 255; }
 static inline uint32_t CSRC_Quant6(uint32_t v) { return (v * 63 + 127) / 255; }
 static inline uint32_t CSRC_Quant4(uint32_t v) { return (v + 8) / 17; }
 
-/* Colour of pixel (x, y) as the writers see it: through the palette, transparency byte 0
-   unless the image has HasAlpha set. */
+/* Colour of pixel (x, y) as the true-colour encodings see it: through the palette,
+   transparency byte 0 unless the image has HasAlpha set; with HasTrans palette index 0 is
+   fully transparent. */
 COLOR CSRC_GetColor(const IMAGE_DATA* pImage, int x, int y);
 /* Row y of such colours into pColors (xSize entries). */
 void CSRC_GetRowColors(const IMAGE_DATA* pImage, int y, COLOR* pColors);

@@ -260,6 +260,31 @@ TEST(CsrcText, FormatMustFitTheImage) {
   IMAGE_Delete(pal16);
 }
 
+/* A palette image in a true-colour FORMAT is written through its palette colours, index 0
+   fully transparent when the palette has transparency. */
+TEST(CsrcText, PaletteImageInTrueColourFormat) {
+  TempDir dir;
+  IMAGE_DATA* img = Palette(3, 1, {0x0000FF, 0x00FF00, 0xFF0000}, {0, 1, 2});
+  img->HasTrans = 1;
+  struct Case { int format; std::vector<csrcdec::Pixel> want; };
+  const Case cases[] = {
+    {18, {{0, 0, 0, 255}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+    {27, {{31, 0, 0, 255}, {0, 63, 0, 0}, {0, 0, 31, 0}}},
+    {15, {{255, 0, 0, 255}, {0, 255, 0, 0}, {0, 0, 255, 0}}},
+  };
+  for (const Case& c : cases) {
+    fs::path out = dir / "p.c";
+    ASSERT_EQ(WriteC(img, c.format, 0, out), 0);
+    csrcdec::Bitmap bm;
+    std::string err;
+    ASSERT_TRUE(csrcdec::Decode(ReadText(out), 0, &bm, &err)) << err;
+    EXPECT_FALSE(bm.hasPalette);
+    ASSERT_EQ(bm.pixels.size(), 3u);
+    for (size_t i = 0; i < 3; i++) EXPECT_TRUE(bm.pixels[i] == c.want[i]) << c.format << " pixel " << i;
+  }
+  IMAGE_Delete(img);
+}
+
 TEST(CsrcText, FailedWriteIsReported) {
   FILE* f = std::fopen("/dev/full", "wb");
   if (!f) GTEST_SKIP() << "/dev/full not available";
