@@ -1,12 +1,16 @@
 // GUI_DrawBitmap of C bitmap sources in the writer's exact form (compiled as C from
 // data/Core_DrawBitmap_test/), drawn on a layer through the device's DrawBitmap.
+#include "BENCH_Image.h"
 #include "GUI.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 extern "C" {
 extern GUI_CONST_STORAGE GUI_BITMAP bmgrey4;
 extern GUI_CONST_STORAGE GUI_BITMAP bmmono;
+extern GUI_CONST_STORAGE GUI_BITMAP bmroad;
 }
 
 namespace {
@@ -51,6 +55,22 @@ TEST_F(CoreDrawBitmap, PaletteGoesThroughTheLayersConversion) {
     TearDown();
   }
   m_p = nullptr;
+}
+
+TEST_F(CoreDrawBitmap, PictorsGreyFileDrawsThePictureItWasMadeFrom) {
+  BENCH_IMAGE Truth;
+  std::string Path = std::string(NUVEL_SOURCE_DIR) + "/target/tests/data/Core_DrawBitmap_test/road.pgm";
+  ASSERT_EQ(0, BENCH_Image_ReadPGM(Path.c_str(), &Truth));
+  ASSERT_EQ(Truth.xSize, bmroad.XSize);
+  ASSERT_EQ(Truth.ySize, bmroad.YSize);
+  ASSERT_EQ(4, bmroad.BitsPerPixel);
+  Make(Truth.xSize, Truth.ySize, &LCD_API_ColorConv_4, 99);
+  GUI_DrawBitmap(&bmroad, 0, 0);
+  for (int y = 0; y < Truth.ySize; y++) {
+    for (int x = 0; x < Truth.xSize; x++) {
+      ASSERT_EQ(Truth.At(x, y) / 17, At(x, y)) << x << "," << y;
+    }
+  }
 }
 
 TEST_F(CoreDrawBitmap, ClipsOnEverySide) {
