@@ -670,6 +670,13 @@ int CSRC_Write(FILE* pFile, const SAVE_REQUEST* pRequest, IMAGE_DATA* pImage, co
   }
   long long BytesPerLine = (static_cast<long long>(pImage->xSize) * pInfo->BitsPerPixel + 7) / 8;
   if (Format >= 25 && Format <= 28) BytesPerLine = 3LL * pImage->xSize;
+  /* GUI_BITMAP holds sizes and BytesPerLine in 16 bits. */
+  if (pImage->xSize > 65535 || pImage->ySize > 65535 || BytesPerLine > 65535) {
+    ERR_Reportf("The image is too large for a C bitmap: %d x %d pixels need %lld bytes per line; "
+                "width, height and bytes per line must not exceed 65535.",
+                int(pImage->xSize), int(pImage->ySize), BytesPerLine);
+    return 1;
+  }
 
   CSRC_OUT Out;
   CSRC_Init(&Out, pFile);

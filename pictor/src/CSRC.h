@@ -16,7 +16,8 @@
 /* Writes the whole C text of the image in the request's FORMAT into an open, empty file and
    flushes it. FORMAT 0 picks the default FORMAT of the image (16 or 8 for true colour, the
    smallest palette FORMAT that holds the palette). The image is not changed. 0 on success;
-   1 when the identifier cannot be made, the FORMAT does not fit the image (nothing written)
+   1 when the identifier cannot be made, the FORMAT does not fit the image, the image is too
+   large for GUI_BITMAP (a size or BytesPerLine above 65535; nothing written in these cases)
    or a write failed (message reported). */
 int CSRC_Write(FILE* pFile, const SAVE_REQUEST* pRequest, IMAGE_DATA* pImage, const char* sFileName);
 /* Identifier from a file name: the base name without extension, every character that is not

@@ -135,7 +135,8 @@ TEST(CsrcIdentifier, RejectedNamesWriteNothing) {
 /* ---- golden texts ------------------------------------------------------------------------ */
 
 struct GoldenCase {
-  const char* name;  /* file in tests/data/csrc and the output name */
+  const char* name;  /* file in tests/data/csrc */
+  const char* out;   /* output file name */
   int format;
   int noPalette;
   int useArgb;
@@ -144,28 +145,28 @@ struct GoldenCase {
 
 static const GoldenCase kGolden[] = {
   /* 10 x 1, two colours, all index 1: "XXXXXXXX, XX______", BytesPerLine 2. */
-  {"mylogo2.c", 1, 0, 0, [] { return Palette(10, 1, {0x000000, 0xFFFFFF}, std::vector<int>(10, 1)); }},
+  {"mylogo2.c", "my-logo (2).c", 1, 0, 0, [] { return Palette(10, 1, {0x000000, 0xFFFFFF}, std::vector<int>(10, 1)); }},
   /* Five colours: colour lines of 4 and 1, NOPALETTE wraps them in #if 0, NULL pointer. */
-  {"pal5.c", 4, 1, 0,
+  {"pal5.c", "pal5.c", 4, 1, 0,
    [] { return Palette(3, 2, {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x123456}, {0, 1, 2, 3, 4, 0}); }},
   /* Indices 1, 2, 3, 3, 3, 3 in RLE8: literal block of 2, run of 4; colours in ARGB digits. */
-  {"rle8.c", 7, 0, 1, [] { return Palette(6, 1, {0, 0x111111, 0x222222, 0x333333}, {1, 2, 3, 3, 3, 3}); }},
+  {"rle8.c", "rle8.c", 7, 0, 1, [] { return Palette(6, 1, {0, 0x111111, 0x222222, 0x333333}, {1, 2, 3, 3, 3, 3}); }},
   /* RLE4 with a transparent palette: odd literal, run across the row end. */
-  {"rle4.c", 6, 0, 0,
+  {"rle4.c", "rle4.c", 6, 0, 0,
    [] {
      IMAGE_DATA* img = Palette(4, 2, {0x00FF00, 0x0000FF, 0xFF0000}, {1, 2, 1, 0, 0, 0, 0, 2});
      img->HasTrans = 1;
      return img;
    }},
   /* Pure red in 565: 0x001F; white and a blue. */
-  {"red565.c", 8, 0, 0, [] { return TrueColor(3, 1, {0x0000FF, 0xFFFFFF, 0xFF0000}, false); }},
+  {"red565.c", "red565.c", 8, 0, 0, [] { return TrueColor(3, 1, {0x0000FF, 0xFFFFFF, 0xFF0000}, false); }},
   /* RLE16 of M565: red is 0xF800. */
-  {"rlem16.c", 13, 0, 0, [] { return TrueColor(5, 1, {0x0000FF, 0x0000FF, 0x0000FF, 0x00FF00, 0x102030}, false); }},
+  {"rlem16.c", "rlem16.c", 13, 0, 0, [] { return TrueColor(5, 1, {0x0000FF, 0x0000FF, 0x0000FF, 0x00FF00, 0x102030}, false); }},
   /* Both 32-bit variants, one half-transparent pixel. */
-  {"both.c", 99, 0, 0, [] { return TrueColor(2, 1, {0x80112233, 0x00FFFFFF}, true); }},
+  {"both.c", "both.c", 99, 0, 0, [] { return TrueColor(2, 1, {0x80112233, 0x00FFFFFF}, true); }},
   /* Transparency + 565 and 24 bpp. */
-  {"a565.c", 27, 0, 0, [] { return TrueColor(2, 1, {0xFF0000FF, 0x4000FF00}, true); }},
-  {"rgb24.c", 17, 0, 0, [] { return TrueColor(2, 1, {0x332211, 0xCCBBAA}, false); }},
+  {"a565.c", "a565.c", 27, 0, 0, [] { return TrueColor(2, 1, {0xFF0000FF, 0x4000FF00}, true); }},
+  {"rgb24.c", "rgb24.c", 17, 0, 0, [] { return TrueColor(2, 1, {0x332211, 0xCCBBAA}, false); }},
 };
 
 class CsrcGolden : public ::testing::TestWithParam<GoldenCase> {};
@@ -175,7 +176,7 @@ TEST_P(CsrcGolden, TextMatches) {
   ArgbScope argb(uint32_t(c.useArgb));
   TempDir dir;
   IMAGE_DATA* img = c.make();
-  fs::path out = dir / c.name;
+  fs::path out = dir / c.out;
   ASSERT_EQ(WriteC(img, c.format, c.noPalette, out), 0);
   IMAGE_Delete(img);
   std::string got = MaskCompiled(ReadText(out));
@@ -258,6 +259,12 @@ TEST(CsrcText, FormatMustFitTheImage) {
   }
   IMAGE_Delete(tc);
   IMAGE_Delete(pal16);
+  /* GUI_BITMAP holds 16-bit sizes: 16384 pixels of FORMAT 16 need 65536 bytes per line. */
+  IMAGE_DATA* wide = IMAGE_Create(16384, 1, 0);
+  EXPECT_EQ(WriteC(wide, 16, 0, dir / "wide.c"), 1);
+  EXPECT_EQ(fs::file_size(dir / "wide.c"), 0u);
+  EXPECT_EQ(WriteC(wide, 8, 0, dir / "wide.c"), 0);
+  IMAGE_Delete(wide);
 }
 
 /* A palette image in a true-colour FORMAT is written through its palette colours, index 0
