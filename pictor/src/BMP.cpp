@@ -179,7 +179,7 @@ static IMAGE_DATA* _DecodeRLE(IMAGE_DATA* pImage, const HEADER& h, const SOURCE&
     if (x >= 0 && x < pImage->xSize && y >= 0 && y < pImage->ySize) IMAGE_GetRow(pImage, int(y))[x] = _Index(Index, N);
     x++;
   };
-  while (i < uint64_t(NumPixelBytes) && Avail - i >= 2) {
+  while (i < uint64_t(NumPixelBytes) && i + 2 <= Avail) {
     uint32_t Count = p[i], Value = p[i + 1];
     i += 2;
     if (Count) {
@@ -192,13 +192,13 @@ static IMAGE_DATA* _DecodeRLE(IMAGE_DATA* pImage, const HEADER& h, const SOURCE&
     } else if (Value == 1) {  // end of bitmap
       break;
     } else if (Value == 2) {  // delta
-      if (Avail - i < 2) break;
+      if (i + 2 > Avail) break;
       x += p[i];
       y -= p[i + 1];
       i += 2;
     } else {  // absolute run of Value pixels
       uint64_t NumBytes = Is8 ? Value : (Value + 1) / 2;
-      if (Avail - i < NumBytes) break;
+      if (i + NumBytes > Avail) break;
       for (uint32_t k = 0; k < Value; k++) put(Is8 ? p[i + k] : ((k & 1) ? (p[i + k / 2] & 15) : (p[i + k / 2] >> 4)));
       i += NumBytes + (NumBytes & 1);
     }

@@ -347,6 +347,14 @@ TEST_F(Bmp, RunLengthEncodings) {
   ASSERT_EQ(g_messages.size(), 1u);
   EXPECT_EQ(g_messages[0], "Illegal file format: 8 BPP, RLE8, NumPixelBytes == 0. Converting anyhow.");
   EXPECT_EQ(IMAGE_GetPixel(c.p, 1, 0), 2u);
+  // The data ends right after an odd absolute run, where its padding byte would be.
+  BmpSpec end = r8;
+  end.pixels = {0, 3, 1, 2, 3};
+  end.sizeImage = 100;
+  Loaded d;
+  d.p = Decode(Build(end));
+  ASSERT_NE(d.p, nullptr);
+  EXPECT_EQ(IMAGE_GetPixel(d.p, 2, 1), 3u);
   r8.sizeImage = 0x80000000u;
   EXPECT_EQ(Decode(Build(r8)), nullptr);
   EXPECT_EQ(g_messages.back(), "Can not decompress RLE8: File invalid: NumPixelBytes < 0");
