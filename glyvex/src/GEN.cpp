@@ -21,6 +21,9 @@ enum { _SURF = FONT_SURFACE_SIZE, _BUF = 256, _BG = 255 };
 static uint8_t _aGamma2[256], _aGamma4[256];
 static uint8_t _aDisp2[4], _aDisp4[16];
 static bool _TablesReady;
+static SETTINGS _Settings = {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+
+void GEN_RefreshSettings(void) { _Settings = ReadSettings(); }
 
 static const uint8_t _aWeight[16] = {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 1, 0};
 static const uint8_t _aIntensity[17] = {0, 1, 2, 3, 4, 5, 6, 7, 7, 8, 9, 10, 11, 12, 13, 14, 15};
@@ -211,7 +214,7 @@ void GEN_RenderChar(FONT_DATA* pFont, unsigned Code) {
   FONT_FreeChar(pFont, Code);
   int type = pFont->Type;
   bool internal = (type == FONT_TYPE_AA2 || type == FONT_TYPE_AA4) && pFont->Method == FONT_AA_INTERNAL;
-  SETTINGS s = ReadSettings();
+  const SETTINGS& s = _Settings;
   if (internal && _DefaultV < 0) _ChooseDefaultVPhase(pFont);
 
   if (!FONT_IsExtType(type)) {
@@ -317,6 +320,7 @@ static void _ReadUnicodeMap(FONT_DATA* pFont) {
 FONT_DATA* GEN_CreateFont(const SYSFONT_LOGFONT* pLogFont, int Type, int Encoding, int Method) {
   GEN_InitTables();
   UNI_Init();
+  GEN_RefreshSettings();
   if (Type < 0 || Type > FONT_TYPE_EXT_AA4 || Encoding < 0 || Encoding > FONT_ENC_JIS) return nullptr;
   if (Type != FONT_TYPE_AA2 && Type != FONT_TYPE_AA4) Method = FONT_AA_OS;
   bool internal = Method == FONT_AA_INTERNAL;
@@ -337,6 +341,8 @@ FONT_DATA* GEN_CreateFont(const SYSFONT_LOGFONT* pLogFont, int Type, int Encodin
     return nullptr;
   }
   if (internal) lf.Height *= 4;
+  /* 1-bit types render without antialiasing, their extents too. */
+  lf.Quality = (Type == FONT_TYPE_STD || Type == FONT_TYPE_EXT || Type == FONT_TYPE_EXT_FRM || internal) ? 3 : 4;
   f->hFont = SYSFONT_Create(&lf);
   if (!f->hFont) {
     ERR_Report("Could not create font!");
@@ -345,7 +351,7 @@ FONT_DATA* GEN_CreateFont(const SYSFONT_LOGFONT* pLogFont, int Type, int Encodin
   }
   SYSFONT_TEXTMETRIC tm;
   SYSFONT_GetTextMetrics(f->hFont, &tm);
-  if (tm.Height > _SURF || tm.MaxCharWidth > _SURF) {
+  if (tm.Height > _SURF) {
     ERR_Reportf("The font height %d does not fit the drawing surface (at most %d pixels)!", tm.Height, _SURF);
     FONT_Delete(f);
     return nullptr;

@@ -12,6 +12,8 @@
 void GEN_InitTables(void);
 /* New font or nullptr (the reason reported through the message channel). */
 FONT_DATA* GEN_CreateFont(const SYSFONT_LOGFONT* pLogFont, int Type, int Encoding, int Method);
+/* Takes the settings rendering uses (gamma, fixed phases); generation and saving call it. */
+void GEN_RefreshSettings(void);
 /* Renders one character into its planes and sets its metrics. */
 void GEN_RenderChar(FONT_DATA* pFont, unsigned Code);
 

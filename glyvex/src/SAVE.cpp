@@ -6,6 +6,7 @@
 #include "CFONT.h"
 #include "ERR.h"
 #include "FILEOUT.h"
+#include "GEN.h"
 #include "SETTINGS.h"
 
 #include <sys/stat.h>
@@ -16,6 +17,7 @@ int (*SAVE_pfAskOverwrite)(const char* sFileName);
 
 int SaveFont(FONT_DATA* pFont, int Format, int Ask) {
   SETTINGS s = ReadSettings();
+  GEN_RefreshSettings();
   SAVE_OPTIONS opt = {s.V350_Compatibility, s.MagX, s.MagY, s.SuppressLogging};
   if (opt.MagX < 1 || opt.MagX > 4) opt.MagX = 1;
   if (opt.MagY < 1 || opt.MagY > 4) opt.MagY = 1;

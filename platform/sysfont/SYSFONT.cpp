@@ -20,6 +20,7 @@ struct SYSFONT {
   std::string File;
   int Index;
   int Ppem;
+  bool Mono;
   SYSFONT_TEXTMETRIC Metric;
 };
 
@@ -132,6 +133,7 @@ SYSFONT* SYSFONT_Create(const SYSFONT_LOGFONT* pLogFont) {
   f->File = file;
   f->Index = index;
   f->Ppem = ppem;
+  f->Mono = pLogFont->Quality == 3;
   SYSFONT_TEXTMETRIC& m = f->Metric;
   m.Ascent = _Round(static_cast<double>(winA) * ppem / upem);
   if (h > 0) {
@@ -180,7 +182,7 @@ static int _Load(SYSFONT* pFont, unsigned Code, bool Mono) {
 }
 
 int SYSFONT_GetCharExtent(SYSFONT* pFont, unsigned Code, int* pWidth, int* pHeight) {
-  if (_Load(pFont, Code, true)) return 1;
+  if (_Load(pFont, Code, pFont->Mono)) return 1;
   *pWidth = static_cast<int>((pFont->Face->glyph->advance.x + 32) >> 6);
   *pHeight = pFont->Metric.Height;
   return 0;

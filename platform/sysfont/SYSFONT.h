@@ -39,7 +39,7 @@ struct SYSFONT_LOGFONT {
   uint8_t CharSet;
   uint8_t OutPrecision;
   uint8_t ClipPrecision;
-  uint8_t Quality;
+  uint8_t Quality;  /* 3: non-antialiased, 4: antialiased, 0: default (antialiased) */
   uint8_t PitchAndFamily;
   char FaceName[32];
 };
@@ -83,7 +83,8 @@ int SYSFONT_GetPpem(SYSFONT* pFont);
    font has no such table. */
 long SYSFONT_GetFontData(SYSFONT* pFont, uint32_t Tag, uint32_t Offset, void* pBuffer, size_t Size);
 
-/* Extent of one character: its advance and the cell height. 0 on success. */
+/* Extent of one character: its advance and the cell height. The advance is hinted as the
+   font's quality renders: Quality 3 (non-antialiased) as 1-bit glyphs, else as grey ones. */
 int SYSFONT_GetCharExtent(SYSFONT* pFont, unsigned Code, int* pWidth, int* pHeight);
 
 /* The glyph as a bitmap (GetGlyphOutline): 1-bit rows, first pixel in the top bit, or 8-bit
