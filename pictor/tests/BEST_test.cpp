@@ -6,10 +6,12 @@
 #include "PAL.h"
 #include "SETTINGS.h"
 #include "support/PAL_TestImage.h"
+#include "support/STREAM_Reader.h"
 #include "support/TestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -293,4 +295,92 @@ TEST(CountColors, EqualsImageMagick) {
   IMAGE_SetPixel(p, 1, 0, 2);
   EXPECT_EQ(IMAGE_CountColors(p), 2u);  // black (pixel 2) and green
   IMAGE_Delete(p);
+}
+
+// The batch options that run these conversions.
+namespace {
+
+const testutil::fs::path kConfig = [] {
+  char tmpl[] = "/tmp/nuvel-best-cfg-XXXXXX";
+  testutil::fs::path p = mkdtemp(tmpl);
+  setenv("XDG_CONFIG_HOME", p.c_str(), 1);
+  return p;
+}();
+
+struct BatchDir {
+  testutil::TempDir d;
+  BatchDir() {
+    for (auto f : {"bmpsuite/g/pal8.bmp", "bmpsuite/g/rgb24.bmp", "pngsuite/tbbn3p08.png"})
+      testutil::fs::copy_file(testutil::Corpus(f), d / testutil::fs::path(f).filename());
+  }
+  testutil::RunResult Pictor(std::vector<std::string> args) {
+    args.insert(args.begin(), testutil::Program("pictor").string());
+    return testutil::Run(args, d.path());
+  }
+  bool Stream(const char* name, int format, streamreader::Stream* s) {
+    std::string why = streamreader::Decode(testutil::ReadBytes(d / name), format, s);
+    EXPECT_EQ(why, "") << name;
+    return why.empty();
+  }
+};
+
+}  // namespace
+
+TEST(BestBatch, BestAndTransparentPalettes) {
+  BatchDir b;
+  auto r = b.Pictor({"pal8.bmp", "-convertintobestpalette", "-saveasbest,3,5", "tbbn3p08.png", "-exit"});
+  EXPECT_EQ(r.exitCode, 3);  // a second file name is a bad argument: nothing runs
+  r = b.Pictor({"pal8.bmp", "-convertintobestpalette", "-saveasbest,3,5", "-exit"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  testutil::Rgba src;
+  ASSERT_TRUE(testutil::MagickRead(b.d / "pal8.bmp", &src));
+  streamreader::Stream s;
+  ASSERT_TRUE(b.Stream("best.dta", 5, &s));
+  EXPECT_EQ(s.H.NumColors, 151u);  // the distinct colours ImageMagick counts
+  std::vector<unsigned> count(s.H.NumColors);
+  for (size_t i = 0; i < s.Values.size(); i++) {
+    count.at(s.Values[i])++;
+    ASSERT_EQ(s.Palette[s.Values[i]] & 0xFFFFFF, src.At(int(i % s.H.xSize), int(i / s.H.xSize)) & 0xFFFFFF) << i;
+  }
+  for (size_t i = 1; i < count.size(); i++) EXPECT_GE(count[i - 1], count[i]) << "sorted by frequency at " << i;
+
+  r = b.Pictor({"tbbn3p08.png", "-convertintotranspalette", "-saveastrans,3,5", "-exit"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_TRUE(testutil::MagickRead(b.d / "tbbn3p08.png", &src));
+  ASSERT_TRUE(b.Stream("trans.dta", 5, &s));
+  EXPECT_EQ(s.H.HasTrans, 1u);
+  EXPECT_EQ(s.Palette.at(0), 0x00FFFFFFu);
+  EXPECT_LE(s.H.NumColors, 256u);
+  for (size_t i = 0; i < s.Values.size(); i++) {
+    bool transparent = (src.At(int(i % s.H.xSize), int(i / s.H.xSize)) >> 24) == 0;
+    ASSERT_EQ(s.Values[i] == 0, transparent) << i;
+  }
+}
+
+TEST(BestBatch, ReduceColors) {
+  BatchDir b;
+  auto r = b.Pictor({"rgb24.bmp", "-reducecolors16", "-saveasred,3", "-exit"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  testutil::Rgba src;
+  ASSERT_TRUE(testutil::MagickRead(b.d / "rgb24.bmp", &src));
+  streamreader::Stream s;
+  ASSERT_TRUE(b.Stream("red.dta", 4, &s));  // at most 16 colours: FORMAT 4 by default
+  EXPECT_LE(s.H.NumColors, 16u);
+  std::vector<COLOR> pal(s.Palette.begin(), s.Palette.end());
+  for (size_t i = 0; i < s.Values.size(); i++) {
+    COLOR c = src.At(int(i % s.H.xSize), int(i / s.H.xSize)) & 0xFFFFFF;
+    ASSERT_EQ(int(s.Values[i]), BruteNearest(c, pal)) << i;
+  }
+  struct { const char* arg; int exitCode; const char* log; } cases[] = {
+      {"-reducecolors", 25, "Missing value."},
+      {"-reducecolorsx", 24, "Not a decimal value."},
+      {"-reducecolors0", 27, "Illegal number of colors."},
+      {"-reducecolors257", 27, "Illegal number of colors."},
+  };
+  for (auto& c : cases) {
+    testutil::fs::remove(b.d / "Pictor.log");
+    r = b.Pictor({"rgb24.bmp", c.arg, "-exit"});
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.arg;
+    EXPECT_EQ(testutil::ReadText(b.d / "Pictor.log"), c.log) << c.arg;
+  }
 }

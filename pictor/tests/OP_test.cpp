@@ -4,11 +4,14 @@
 
 #include "BEST.h"
 #include "support/PAL_TestImage.h"
+#include "support/STREAM_Reader.h"
 #include "support/TestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -262,4 +265,121 @@ TEST(Op, MissingImageIsReported) {
     EXPECT_EQ(OP_Scale(nullptr, 2, 2), nullptr);
   });
   EXPECT_NE(msg.find("Internal error : No source bitmap. (hBitmap == 0)"), std::string::npos);
+}
+
+// The batch options that run these operations.
+namespace {
+
+const testutil::fs::path kConfig = [] {
+  char tmpl[] = "/tmp/nuvel-op-cfg-XXXXXX";
+  testutil::fs::path p = mkdtemp(tmpl);
+  setenv("XDG_CONFIG_HOME", p.c_str(), 1);
+  return p;
+}();
+
+struct BatchDir {
+  testutil::TempDir d;
+  BatchDir() {
+    for (auto f : {"bmpsuite/g/pal4.bmp", "bmpsuite/g/rgb24.bmp"})
+      testutil::fs::copy_file(testutil::Corpus(f), d / testutil::fs::path(f).filename());
+  }
+  testutil::RunResult Pictor(std::vector<std::string> args) {
+    args.insert(args.begin(), testutil::Program("pictor").string());
+    return testutil::Run(args, d.path());
+  }
+  std::string Log() { return testutil::ReadText(d / "Pictor.log"); }
+};
+
+}  // namespace
+
+TEST(OpBatch, GeometryAndInversionOptionsEqualImageMagick) {
+  BatchDir b;
+  struct { const char* option; std::vector<std::string> magick; } cases[] = {
+      {"-fliph", {"-flop"}},
+      {"-flipv", {"-flip"}},
+      {"-rotate90cw", {"-rotate", "90"}},
+      {"-rotate90ccw", {"-rotate", "-90"}},
+      {"-rotate180", {"-rotate", "180"}},
+      {"-invertindices", {"-negate"}},  // true colour: every colour XOR 0xFFFFFF
+      {"-invertpalette", {"-negate"}},
+  };
+  for (const char* file : {"rgb24.bmp", "pal4.bmp"}) {
+    for (auto& c : cases) {
+      testutil::fs::remove(b.d / "out.bmp");
+      testutil::fs::remove(b.d / "ref.png");
+      auto r = b.Pictor({file, "-hide", c.option, "-saveasout,2", "-exit"});
+      ASSERT_EQ(r.exitCode, 0) << c.option << r.err;
+      testutil::Rgba got, expect;
+      ASSERT_TRUE(testutil::MagickRead(b.d / "out.bmp", &got));
+      if (std::string(c.option) == "-invertindices" && std::string(file) == "pal4.bmp") continue;  // below
+      std::vector<std::string> argv = {"/usr/bin/convert", (b.d / file).string()};
+      argv.insert(argv.end(), c.magick.begin(), c.magick.end());
+      argv.push_back((b.d / "ref.png").string());
+      ASSERT_EQ(testutil::Run(argv).exitCode, 0);
+      ASSERT_TRUE(testutil::MagickRead(b.d / "ref.png", &expect));
+      EXPECT_EQ(got.width, expect.width) << file << c.option;
+      EXPECT_TRUE(got.px == expect.px) << file << " " << c.option;
+    }
+  }
+  // Palette image: index i becomes NumColors - 1 - i, the palette stays.
+  auto r = b.Pictor({"pal4.bmp", "-saveasplain,3,4", "-invertindices", "-saveasinv,3,4", "-exit"});
+  ASSERT_EQ(r.exitCode, 0);
+  streamreader::Stream plain, inv;
+  ASSERT_EQ(streamreader::Decode(testutil::ReadBytes(b.d / "plain.dta"), 4, &plain), "");
+  ASSERT_EQ(streamreader::Decode(testutil::ReadBytes(b.d / "inv.dta"), 4, &inv), "");
+  EXPECT_EQ(plain.Palette, inv.Palette);
+  unsigned n = plain.H.NumColors;
+  ASSERT_EQ(plain.Values.size(), inv.Values.size());
+  for (size_t i = 0; i < plain.Values.size(); i++) ASSERT_EQ(inv.Values[i], n - 1 - plain.Values[i]) << i;
+}
+
+TEST(OpBatch, ScaleAndTransparencyOptions) {
+  BatchDir b;
+  auto size = [&](const char* name) {
+    testutil::Rgba img;
+    EXPECT_TRUE(testutil::MagickRead(b.d / name, &img));
+    return std::pair{img.width, img.height};
+  };
+  // rgb24.bmp is 127 x 64.
+  auto r = b.Pictor({"rgb24.bmp", "-scale50%,50%", "-saveashalf,2", "-scale10,200", "-saveasfix,2", "-exit"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(size("half.bmp"), (std::pair{63, 32}));
+  EXPECT_EQ(size("fix.bmp"), (std::pair{10, 200}));
+
+  struct { std::vector<std::string> args; int exitCode; const char* log; } cases[] = {
+      {{"rgb24.bmp", "-scale0,5"}, 26, "Illegal size."},
+      {{"rgb24.bmp", "-scale20000,20000"}, 26, "Illegal size."},
+      {{"rgb24.bmp", "-scalex,5"}, 24, "Not a decimal value."},
+      {{"rgb24.bmp", "-scale50"}, 25, "Missing value."},
+      {{"rgb24.bmp", "-transparencyFFFFFF"}, 18, "No palette. Transparency can not be create."},
+      {{"pal4.bmp", "-transparency1000000"}, 19, "Color needs to be of a value between 0x000000 and 0xFFFFFF."},
+      {{"pal4.bmp", "-transparency123457"}, 20, "Color could not be found in the image."},
+      {{"pal4.bmp", "-transparencyxyz"}, 4, "The passed parameter is not a hex value."},
+      {{"pal4.bmp", "-transparency"}, 5, "Hex value missing."},
+  };
+  for (auto& c : cases) {
+    testutil::fs::remove(b.d / "Pictor.log");
+    auto args = c.args;
+    args.push_back("-exit");
+    r = b.Pictor(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << args[1];
+    EXPECT_EQ(b.Log(), c.log) << args[1];
+  }
+
+  // A palette colour (0xBBGGRR) becomes the transparent index 0.
+  testutil::Rgba src;
+  ASSERT_TRUE(testutil::MagickRead(b.d / "pal4.bmp", &src));
+  uint32_t c = src.At(5, 5) & 0xFFFFFF;
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%06X", c);
+  testutil::fs::remove(b.d / "Pictor.log");
+  r = b.Pictor({"pal4.bmp", std::string("-transparency") + hex, "-saveast,3,4", "-exit"});
+  EXPECT_EQ(r.exitCode, 0) << b.Log();
+  streamreader::Stream s;
+  ASSERT_EQ(streamreader::Decode(testutil::ReadBytes(b.d / "t.dta"), 4, &s), "");
+  EXPECT_EQ(s.H.HasTrans, 1u);
+  EXPECT_EQ(s.Palette.at(0) & 0xFFFFFF, c);
+  EXPECT_EQ(s.Values.at(5 * s.H.xSize + 5), 0u);
+  for (size_t i = 0; i < s.Values.size(); i++)
+    ASSERT_EQ(s.Palette.at(s.Values[i]) & 0xFFFFFF, src.At(int(i % s.H.xSize), int(i / s.H.xSize)) & 0xFFFFFF) << i;
 }

@@ -4,10 +4,13 @@
 
 #include "SETTINGS.h"
 #include "support/STREAM_Reader.h"
+#include "support/TestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -296,4 +299,71 @@ TEST(Stream, FailedWriteIsReported) {
   EXPECT_NE(msg, "");
   std::fclose(f);
   IMAGE_Delete(t);
+}
+
+// The batch option "saveas" with TYPE 3 runs this writer.
+namespace {
+
+const testutil::fs::path kConfig = [] {
+  char tmpl[] = "/tmp/nuvel-stream-cfg-XXXXXX";
+  testutil::fs::path p = mkdtemp(tmpl);
+  setenv("XDG_CONFIG_HOME", p.c_str(), 1);
+  return p;
+}();
+
+}  // namespace
+
+TEST(StreamBatch, SaveAsTypeThree) {
+  testutil::TempDir d;
+  testutil::fs::copy_file(testutil::Corpus("bmpsuite/g/pal4.bmp"), d / "pal4.bmp");
+  testutil::fs::copy_file(testutil::Corpus("bmpsuite/g/rgb24.bmp"), d / "rgb24.bmp");
+  auto pictor = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), testutil::Program("pictor").string());
+    return testutil::Run(args, d.path());
+  };
+  testutil::Rgba pal4, rgb;
+  ASSERT_TRUE(testutil::MagickRead(d / "pal4.bmp", &pal4));
+  ASSERT_TRUE(testutil::MagickRead(d / "rgb24.bmp", &rgb));
+
+  // Without FORMAT: 12 colours give FORMAT 4 with the palette; the extension ".dta" is added.
+  auto r = pictor({"pal4.bmp", "-saveasa,3", "-saveasb,3,6", "-saveasc,3,4,1", "-ARGB", "-saveasf,3,4", "-exit"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  for (auto [name, format] : {std::pair{"a.dta", 4}, std::pair{"b.dta", 6}, std::pair{"c.dta", 4}, std::pair{"f.dta", 4}}) {
+    streamreader::Stream s;
+    ASSERT_EQ(streamreader::Decode(testutil::ReadBytes(d / name), format, &s), "") << name;
+    ASSERT_EQ(s.H.xSize, unsigned(pal4.width));
+    if (std::string(name) == "c.dta") {  // NOPALETTE
+      EXPECT_EQ(s.H.NumColors, 0u);
+      continue;
+    }
+    ASSERT_GE(s.H.NumColors, 12u);
+    bool argb = std::string(name) == "f.dta";  // 0xAARRGGBB instead of 0xTTBBGGRR
+    for (size_t i = 0; i < s.Values.size(); i++) {
+      uint32_t c = s.Palette.at(s.Values[i]);
+      uint32_t rgb = argb ? ((c >> 16) & 0xFF) | (c & 0xFF00) | (c & 0xFF) << 16 : c & 0xFFFFFF;
+      if (argb && (c >> 24) != 0xFF) {
+        ADD_FAILURE() << "alpha of an opaque entry";
+        break;
+      }
+      if (rgb != (pal4.At(int(i % s.H.xSize), int(i / s.H.xSize)) & 0xFFFFFF)) {
+        ADD_FAILURE() << name << " pixel " << i;
+        break;
+      }
+    }
+  }
+  // True colour in FORMAT 16: the colour values themselves.
+  r = pictor({"rgb24.bmp", "-saveasd.dta,3,16", "-exit"});
+  EXPECT_EQ(r.exitCode, 0);
+  streamreader::Stream s;
+  ASSERT_EQ(streamreader::Decode(testutil::ReadBytes(d / "d.dta"), 16, &s), "");
+  for (size_t i = 0; i < s.Values.size(); i++)
+    if (s.Values[i] != (rgb.At(int(i % s.H.xSize), int(i / s.H.xSize)) & 0xFFFFFF)) {
+      ADD_FAILURE() << "pixel " << i;
+      break;
+    }
+  // FORMAT 99 has no streamed form: reported, exit code non-zero, no file.
+  r = pictor({"rgb24.bmp", "-savease,3,99", "-exit"});
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(testutil::ReadText(d / "Pictor.log"), "");
+  EXPECT_FALSE(testutil::fs::exists(d / "e.dta"));
 }

@@ -52,6 +52,7 @@ std::string Decode(const std::vector<uint8_t>& File, int Format, Stream* Out, bo
   for (auto& x : kExpect)
     if (x.Format == Format) e = &x;
   if (!e) return "no streamed form for this FORMAT";
+  *Out = Stream();
   Cursor c{File};
   if (!c.Has(16)) return "header shorter than 16 bytes";
   Header& h = Out->H;
