@@ -1,7 +1,8 @@
 /*
  * GUI_ALLOC: the core allocator of the stand-in library. Fixed blocks and movable blocks by
  * handle, both from the host heap, with a fault switch that fails the n-th request and a count
- * of live blocks. Fixed blocks carry a guard after their end and are filled with a noise byte,
+ * of live blocks. A movable block really moves when its last lock is released, so a pointer
+ * kept past UnlockH points to freed memory (and shows up under a memory checker). Fixed blocks carry a guard after their end and are filled with a noise byte,
  * so overruns and reliance on cleared memory show up; freeing an unknown block aborts.
  */
 #include "GUI_Core.h"
@@ -148,6 +149,15 @@ void *GUI_ALLOC_UnlockH(void **pp) {
       s.Locks--;
       s_NumLocks--;
       *pp = nullptr;
+      if (s.Locks == 0) {
+        U8 *pNew = (U8 *)std::malloc(s.Size ? s.Size : 1);
+        if (pNew) {
+          std::memcpy(pNew, s.p, s.Size);
+          std::memset(s.p, kNoiseByte, s.Size);
+          std::free(s.p);
+          s.p = pNew;
+        }
+      }
       return nullptr;
     }
   }

@@ -19,7 +19,8 @@ extern "C" {
 /* ---- Allocator ---------------------------------------------------------------------------
  * Fixed blocks never move; null on failure; contents undefined.
  * Handles (0 = failure) name movable blocks: LockH gives a pointer valid until UnlockH, which
- * takes the address of that pointer and sets it to null. */
+ * takes the address of that pointer and sets it to null. A block may move whenever it is not
+ * locked (this stand-in moves it when its last lock is released). */
 typedef I32 GUI_HMEM;
 typedef U32 GUI_ALLOC_DATATYPE;
 

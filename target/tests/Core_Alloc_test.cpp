@@ -51,6 +51,19 @@ TEST_F(CoreAlloc, HandleLockUnlockSizeAndZeroing) {
   EXPECT_EQ(nullptr, GUI_ALLOC_UnlockH(&pv));
   EXPECT_EQ(nullptr, pv);
   EXPECT_EQ(0, GUI_ALLOC_GetNumLocks());
+  // The contents survive the move an unlocked block may make.
+  for (int i = 0; i < 33; i++) {
+    ((U8 *)GUI_ALLOC_h2p(h))[i] = (U8)(i * 7);
+  }
+  U8 *p2 = (U8 *)GUI_ALLOC_LockH(h);
+  void *pv2 = p2;
+  GUI_ALLOC_UnlockH(&pv2);
+  p2 = (U8 *)GUI_ALLOC_LockH(h);
+  for (int i = 0; i < 33; i++) {
+    ASSERT_EQ((U8)(i * 7), p2[i]) << i;
+  }
+  pv2 = p2;
+  GUI_ALLOC_UnlockH(&pv2);
   GUI_ALLOC_Free(h);
   // A freed handle is no longer valid.
   EXPECT_EQ(nullptr, GUI_ALLOC_LockH(h));

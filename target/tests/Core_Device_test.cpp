@@ -1,5 +1,6 @@
 // Device records, layer chains and the core's layer sequence (create, size, init, exit), the
 // per-layer queries, the drawing entry points and the memory devices.
+#include "BENCH_Alloc.h"
 #include "BENCH_Canvas.h"
 #include "BENCH_Display.h"
 #include "GUI.h"
@@ -221,9 +222,17 @@ TEST_F(CoreDevice, MemoryDevicesMatchTheCanvasInEachDepth) {
     GUI_MEMDEV_DeleteDevice(p);
   }
   EXPECT_EQ(nullptr, GUI_MEMDEV_CreateDevice(4, 4, 4, nullptr));
-  GUI_ALLOC_FailNth(2);  // the pixel buffer
-  EXPECT_EQ(nullptr, GUI_MEMDEV_CreateDevice(4, 4, 8, nullptr));
-  GUI_ALLOC_FailNth(0);
+}
+
+TEST_F(CoreDevice, MemoryDeviceCreationFailsCleanlyAtEachAllocation) {
+  int n = BENCH_Alloc_ForEachFailure([&](int k) {
+    int Live = GUI_ALLOC_GetNumLiveBlocks();
+    DEVICE *p = GUI_MEMDEV_CreateDevice(4, 4, 8, nullptr);
+    EXPECT_EQ(k == 0, p != nullptr) << "failing request " << k;
+    GUI_MEMDEV_DeleteDevice(p);
+    EXPECT_EQ(Live, GUI_ALLOC_GetNumLiveBlocks()) << "failing request " << k;
+  });
+  EXPECT_EQ(2, n);  // context and pixel buffer
 }
 
 TEST(CoreColorConv, ConversionsAndMasks) {
