@@ -393,6 +393,10 @@ void Frame::OnTimer() {
     return f->CountViews(VIEW_COLORS) + f->CountViews(VIEW_COLORS_RGB) > 0;
   };
   SIM_Poll(&hooks);
+  bool valid = SIM_IsValid() && SIM_GetLayer(0)->header;
+  if (valid && !wasValid_)  // attached (again): every window shows the new data
+    for (ViewWindow* v : Views()) v->viewport()->update();
+  wasValid_ = valid;
   int count = SIM_GetLayerCount();
   if (count > 0 && !modeTextShown_) {
     modeTextShown_ = true;

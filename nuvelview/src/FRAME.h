@@ -74,7 +74,6 @@ class Frame : public QMainWindow {
   bool CompositeOpenedThisRun() const { return compositeOpened_; }
   QSize ChildNonClient() const;
   int lastMouse[15][2];
-  uint32_t lastColor = 0xFFFFFFFF;
 
  private:
   void BuildMenus();
@@ -100,6 +99,7 @@ class Frame : public QMainWindow {
   int compositeCount_ = 0;
   bool compositeOpened_ = false;
   bool modeTextShown_ = false;
+  bool wasValid_ = false;
 };
 
 #endif

@@ -43,8 +43,8 @@ uint32_t ColorAt(const Blend* b, int x, int y, int L, int alphaMode, uint32_t bk
   for (;;) {
     if (L < 0) return bk;
     const Blend& l = b[L];
-    if (!l.t->header) return bk;
-    if (!l.visible || x < l.posX || y < l.posY || x - l.posX >= l.t->xSize || y - l.posY >= l.t->ySize) {
+    // A layer without header (one the current simulation lacks) lets the layers below show.
+    if (!l.t->header || !l.visible || x < l.posX || y < l.posY || x - l.posX >= l.t->xSize || y - l.posY >= l.t->ySize) {
       --L;
       continue;
     }

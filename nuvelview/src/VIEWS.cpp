@@ -86,6 +86,7 @@ ViewWindow::ViewWindow(Frame* frame, VIEW_KIND kind, int layer, bool virt) : fra
   viewport()->setPalette(pal);
   viewport()->setAutoFillBackground(false);
   if (kind == VIEW_COMPOSITE) {
+    titleSize_ = QSize(SIM_Read(0, SIM_XSIZE), SIM_Read(0, SIM_YSIZE));
     for (int i = 0; i < SIM_MAX_LAYERS; ++i) data_.versions[i] = SIM_Read(i, SIM_PIXELVERSION);
   } else if (kind == VIEW_COLORS) {
     data_.versions[0] = SIM_Read(layer, SIM_PALETTEVERSION);
@@ -136,8 +137,8 @@ void ViewWindow::SetTitle() {
   } else {
     t = QString::asprintf("Colors #%d", L);
   }
-  setWindowTitle(t);
-  if (Sub()) Sub()->setWindowTitle(t);
+  if (windowTitle() != t) setWindowTitle(t);
+  if (Sub() && Sub()->windowTitle() != t) Sub()->setWindowTitle(t);
 }
 
 void ViewWindow::SetZoom(int zoom, bool grid) {
@@ -213,10 +214,8 @@ void ViewWindow::OnTimer() {
   if (kind_ == VIEW_LAYER) {
     viewport()->update();
     int ox = SIM_Read(data_.layer, SIM_ORGX), oy = SIM_Read(data_.layer, SIM_ORGY);
-    if (ox != data_.orgX || oy != data_.orgY) {
-      data_.orgX = ox, data_.orgY = oy;
-      SetTitle();
-    }
+    if (ox != data_.orgX || oy != data_.orgY) data_.orgX = ox, data_.orgY = oy;
+    SetTitle();  // also follows the sizes of a simulation attached again
     MouseReadout();
   } else if (kind_ == VIEW_COMPOSITE) {
     bool changed = false;
@@ -225,6 +224,11 @@ void ViewWindow::OnTimer() {
       if (v != data_.versions[i]) data_.versions[i] = v, changed = true;
     }
     if (changed) viewport()->update();
+    QSize shown(SIM_Read(0, SIM_XSIZE), SIM_Read(0, SIM_YSIZE));
+    if (shown != titleSize_ && shown != QSize(0, 0)) {
+      if (titleSize_ != QSize(-1, -1)) SetTitle();
+      titleSize_ = shown;
+    }
   } else if (kind_ == VIEW_COLORS) {
     int32_t v = SIM_Read(data_.layer, SIM_PALETTEVERSION);
     if (v != data_.versions[0]) {
@@ -254,7 +258,7 @@ void ViewWindow::MouseReadout() {
   SIM_GetMouse(data_.layer, &x, &y, &keys);
   uint32_t color = ColorAtClient(x, y);
   int L = std::clamp(data_.layer, 0, SIM_MAX_LAYERS - 1);
-  if (x != frame_->lastMouse[L][0] || y != frame_->lastMouse[L][1] || color != frame_->lastColor) {
+  if (x != frame_->lastMouse[L][0] || y != frame_->lastMouse[L][1] || color != lastColor_) {
     frame_->lastMouse[L][0] = x, frame_->lastMouse[L][1] = y;
     QString text;
     if (x == -1 && y == -1)
@@ -264,7 +268,7 @@ void ViewWindow::MouseReadout() {
                                color >> 16 & 255) + ((keys & 1) ? " Pressed" : "");
     frame_->ShowMouseText(text);
   }
-  frame_->lastColor = color;
+  lastColor_ = color;
 }
 
 void ViewWindow::paintEvent(QPaintEvent*) {

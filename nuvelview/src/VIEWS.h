@@ -82,6 +82,8 @@ class ViewWindow : public QAbstractScrollArea {
   QImage buffer_;
   bool adjusting_ = false;
   bool outside_ = true;
+  uint32_t lastColor_ = 0xFFFFFFFF;  // colour under the mouse at the last read-out
+  QSize titleSize_{-1, -1};  // layer 0's size in the composite window's title
 };
 
 #endif

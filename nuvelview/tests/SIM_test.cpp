@@ -1,0 +1,260 @@
+// The section reader and the pictures against sections this test lays out byte by byte.
+#include "PAINT.h"
+#include "PRES.h"
+#include "SHM.h"
+#include "SIM.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void Put32(uint8_t* p, size_t off, uint32_t v) { std::memcpy(p + off, &v, 4); }
+uint32_t Get32(const uint8_t* p, size_t off) {
+  uint32_t v;
+  std::memcpy(&v, p + off, 4);
+  return v;
+}
+
+struct Env {
+  Env() {
+    static int n = 0;
+    std::string p = "simtest" + std::to_string(getpid()) + "_" + std::to_string(n++) + "_";
+    setenv("NUVEL_SIM_PREFIX", p.c_str(), 1);
+  }
+};
+
+// A layer section written from the layout: header fields, palette entry k = (k, 2k, 3k).
+struct Section {
+  std::string name;
+  SHM_SECTION* s = nullptr;
+  uint8_t* v = nullptr;
+  Section(const std::string& n, int w, int h, int vw, int vh, int bpp, size_t extra = 0, uint8_t marker = 0x65) : name(n) {
+    size_t stride = bpp <= 8 ? (size_t(vw) + 3) / 4 * 4 : 4 * size_t(vw);
+    s = SHM_Create(n.c_str(), 4096 + stride * size_t(vh) + extra);
+    v = static_cast<uint8_t*>(SHM_Map(s));
+    v[0] = marker;
+    Put32(v, 32, uint32_t(w)), Put32(v, 36, uint32_t(h)), Put32(v, 40, uint32_t(vw)), Put32(v, 44, uint32_t(vh));
+    Put32(v, 52, uint32_t(bpp));
+    Put32(v, 112, 1);
+    for (int k = 0; k < 256; ++k) v[296 + 4 * k] = uint8_t(k), v[297 + 4 * k] = uint8_t(2 * k), v[298 + 4 * k] = uint8_t(3 * k);
+  }
+  ~Section() {
+    SHM_Close(s);
+    SHM_Unlink(name.c_str());
+  }
+};
+
+struct Presence {
+  PRES_WINDOW* w;
+  explicit Presence(const char* cls = "GUI Device") : w(PRES_Create(cls)) {}
+  ~Presence() { PRES_Destroy(w); }
+};
+
+TEST(SimReader, AttachCountRetryAndDetach) {
+  Env env;
+  char name[16];
+  EXPECT_STREQ(SIM_SectionName(0, name), "NuvelLCDMap");
+  EXPECT_STREQ(SIM_SectionName(11, name), "NuvelLCDMap;");
+  EXPECT_STREQ(SIM_SectionName(14, name), "NuvelLCDMap>");
+
+  SIM_Poll(nullptr);  // no presence: nothing happens
+  EXPECT_FALSE(SIM_IsOpen(0));
+  {
+    Presence p;
+    Section l0("NuvelLCDMap", 4, 3, 4, 3, 32);
+    SIM_Poll(nullptr);
+    EXPECT_TRUE(SIM_IsValid());
+    EXPECT_EQ(SIM_GetLayerCount(), 1);
+    EXPECT_FALSE(SIM_IsOpen(1));
+    // A layer the simulation creates later is picked up by a later poll; layer 11 by its name.
+    Section l1("NuvelLCDMap1", 2, 2, 2, 2, 8);
+    Section l11("NuvelLCDMap;", 2, 2, 2, 2, 8);
+    SIM_Poll(nullptr);
+    EXPECT_EQ(SIM_GetLayerCount(), 2);
+    EXPECT_TRUE(SIM_IsOpen(11));
+    EXPECT_NE(SIM_GetLayer(11)->header, nullptr);
+    EXPECT_EQ(SIM_Read(1, SIM_BITSPERPIXEL), 8);
+  }
+  SIM_Poll(nullptr);  // the presence is gone: everything released
+  for (int i = 0; i < SIM_MAX_LAYERS; ++i) {
+    EXPECT_FALSE(SIM_IsOpen(i));
+    EXPECT_EQ(SIM_GetLayer(i)->header, nullptr);
+    EXPECT_EQ(SIM_GetLayer(i)->pixels, nullptr);
+  }
+  EXPECT_EQ(SIM_GetLayerCount(), 2);  // the count never shrinks
+  EXPECT_EQ(SIM_Read(0, SIM_XSIZE), 0);
+}
+
+TEST(SimReader, InvalidMarkerEarlyLayersAndSizesThatDoNotFit) {
+  Env env;
+  Presence p("GUI Simulation Mainframe");
+  {
+    Section l0("NuvelLCDMap", 4, 3, 4, 3, 32, 0, 0x64);
+    Section l1("NuvelLCDMap1", 2, 2, 2, 2, 8);
+    SIM_Poll(nullptr);
+    EXPECT_TRUE(SIM_IsOpen(0));
+    EXPECT_FALSE(SIM_IsValid());
+    EXPECT_EQ(SIM_GetLayer(0)->header, nullptr);
+    EXPECT_EQ(SIM_GetLayer(1)->header, nullptr);
+    EXPECT_EQ(SIM_Read(0, SIM_XSIZE), 0);
+    // Becoming valid later does not set up layers that are already open.
+    l0.v[0] = 0x65;
+    SIM_Poll(nullptr);
+    EXPECT_TRUE(SIM_IsValid());
+    EXPECT_EQ(SIM_GetLayer(0)->header, nullptr);
+    EXPECT_EQ(SIM_GetLayer(1)->header, nullptr);
+    SIM_Detach();
+    SIM_Poll(nullptr);  // a fresh attach sets both up
+    EXPECT_NE(SIM_GetLayer(0)->header, nullptr);
+    EXPECT_NE(SIM_GetLayer(1)->header, nullptr);
+    SIM_Detach();
+  }
+  // Headers whose pixel rows, depth or sizes do not fit the section stay idle.
+  struct Bad {
+    int w, h, vw, vh, bpp;
+  } bad[] = {{4, 3, 4, 3, 0}, {4, 3, 4, 3, 33}, {4, 3, -4, 3, 32}, {4, 3, 4, 70000, 8}, {4, 3, 1 << 20, 1 << 20, 32}};
+  for (const Bad& b : bad) {
+    Section l0("NuvelLCDMap", b.w, b.h, 4, 3, 32);
+    Put32(l0.v, 40, uint32_t(b.vw)), Put32(l0.v, 44, uint32_t(b.vh)), Put32(l0.v, 52, uint32_t(b.bpp));
+    SIM_Poll(nullptr);
+    EXPECT_TRUE(SIM_IsValid());
+    EXPECT_EQ(SIM_GetLayer(0)->header, nullptr) << b.vw << "x" << b.vh << " " << b.bpp;
+    SIM_Detach();
+  }
+  {  // one row short
+    Section l0("NuvelLCDMap", 4, 3, 4, 3, 8);
+    Put32(l0.v, 44, 4);
+    SIM_Poll(nullptr);
+    EXPECT_EQ(SIM_GetLayer(0)->header, nullptr);
+    SIM_Detach();
+  }
+}
+
+TEST(SimReader, ReadersPixelsAndMouse) {
+  Env env;
+  std::vector<uint8_t> buf(4096 + 8 * 3, 0);
+  uint8_t* v = buf.data();
+  v[0] = 0x65;
+  Put32(v, 32, 2), Put32(v, 36, 2), Put32(v, 40, 5), Put32(v, 44, 3), Put32(v, 52, 4);
+  v[296 + 4 * 7] = 0x11, v[297 + 4 * 7] = 0x22, v[298 + 4 * 7] = 0x33;
+  v[4096 + 8 * 2 + 4] = 7;  // (4, 2); stride 8
+  ASSERT_TRUE(SIM_SetupLayer(0, v, buf.size()));
+  EXPECT_EQ(SIM_GetLayer(0)->stride, 8u);
+  EXPECT_EQ(SIM_GetPixel(0, 4, 2), 7u);
+  EXPECT_EQ(SIM_GetPixel(0, 5, 2), 0u);
+  EXPECT_EQ(SIM_GetPixel(0, 4, 3), 0u);
+  EXPECT_EQ(SIM_GetPixel(0, -1, 0), 0u);
+  EXPECT_EQ(SIM_GetPaletteColor(7, 0), 0x112233u);  // red in the low byte
+  EXPECT_EQ(SIM_GetPaletteColor(256, 0), 0u);
+  SIM_SetMouse(3, 4, 17, -1);
+  EXPECT_EQ(Get32(v, 80), 3u);
+  EXPECT_EQ(Get32(v, 84), 4u);
+  EXPECT_EQ(Get32(v, 88), 17u);
+  SIM_SetMouse(1, 1, 1, 5);  // no header: ignored
+  EXPECT_EQ(SIM_Read(5, SIM_MOUSEX), 0);
+  PAINT_FillBitmapHeader(0);
+  EXPECT_EQ(Get32(v, 256), 40u);
+  EXPECT_EQ(Get32(v, 260), 5u);
+  EXPECT_EQ(int32_t(Get32(v, 264)), -3);
+  EXPECT_EQ(v[268] | v[269] << 8, 1);
+  EXPECT_EQ(v[270] | v[271] << 8, 8);
+  SIM_Detach();
+}
+
+// Hand-worked composite values for the transparency rules.
+TEST(SimComposite, AlphaModesTransparencyAndBackground) {
+  Env env;
+  SIM_Detach();
+  std::vector<uint8_t> b0(4096 + 4 * 4 * 1, 0), b1(4096 + 4 * 1, 0);
+  uint8_t* l0 = b0.data();
+  uint8_t* l1 = b1.data();
+  l0[0] = 0x65;
+  // Layer 0: 32 bits, 4 x 1; layer 1: 8 bits, 4 x 1, TransMode 2, at PosX 0.
+  Put32(l0, 32, 4), Put32(l0, 36, 1), Put32(l0, 40, 4), Put32(l0, 44, 1), Put32(l0, 52, 32), Put32(l0, 112, 1);
+  Put32(l0, 116, 0x0000FF);  // BkColor red
+  Put32(l0, 120, 4 | 1 << 16);
+  Put32(l1, 32, 2), Put32(l1, 36, 1), Put32(l1, 40, 4), Put32(l1, 44, 1), Put32(l1, 52, 8), Put32(l1, 112, 1);
+  Put32(l1, 104, 2);  // PosX 2: covers x = 2, 3
+  Put32(l1, 132, 2);
+  l1[296 + 4] = 0x10, l1[297 + 4] = 0x20, l1[298 + 4] = 0x30;  // entry 1
+  uint32_t px0[4] = {0x00804020u, 0xFF804020u, 0x7F000000u, 0x00FFFFFFu};
+  std::memcpy(l0 + 4096, px0, sizeof px0);
+  l1[4096 + 0] = 0;  // x = 2: transparent index 0
+  l1[4096 + 1] = 1;  // x = 3: entry 1
+  ASSERT_TRUE(SIM_SetupLayer(0, l0, b0.size()));
+  ASSERT_TRUE(SIM_SetupLayer(1, l1, b1.size()));
+  // Composite of layer 0 alone (AlphaMode 0): alpha 0 opaque, 255 nearly the background.
+  EXPECT_EQ(PAINT_CompositeColor(0, 0, 0), 0x804020u);
+  // (w * 1 + b * 255) >> 8 per channel with w = 20 40 80 (B G R), b = 00 00 FF.
+  EXPECT_EQ(PAINT_CompositeColor(1, 0, 0), uint32_t((0x20 >> 8) | ((0x40 * 1) >> 8) << 8 | ((0x80 + 0xFF * 255) >> 8) << 16));
+  // Layer 1 at alpha 0 over layer 0: index 0 shows layer 0 below, entry 1 is opaque.
+  EXPECT_EQ(PAINT_CompositeColor(2, 0, 1), PAINT_CompositeColor(2, 0, 0));
+  EXPECT_EQ(PAINT_CompositeColor(3, 0, 1), 0x302010u);
+  EXPECT_EQ(PAINT_CompositeColor(0, 0, 1), 0x804020u);  // outside layer 1
+  // Layer 1 half transparent through Alpha: (w * 128 + b * 128) >> 8.
+  Put32(l1, 100, 128);
+  uint32_t under = PAINT_CompositeColor(3, 0, 0);
+  uint32_t expect = 0;
+  for (int s = 0; s <= 16; s += 8) expect |= ((((0x302010u >> s) & 255) * 128 + ((under >> s) & 255) * 128) >> 8) << s;
+  EXPECT_EQ(PAINT_CompositeColor(3, 0, 1), expect);
+  SIM_Detach();
+}
+
+TEST(SimCopy, DibLayoutForIndexedAndSixteenBitLayers) {
+  Env env;
+  SIM_Detach();
+  std::vector<uint8_t> b(4096 + 12 * 2, 0);
+  uint8_t* v = b.data();
+  v[0] = 0x65;
+  Put32(v, 32, 3), Put32(v, 36, 2), Put32(v, 40, 3), Put32(v, 44, 2), Put32(v, 52, 16);
+  uint32_t px[6] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0x00FFFFFFu, 0x00808080u, 0x00000000u};
+  std::memcpy(v + 4096, px, sizeof px);
+  ASSERT_TRUE(SIM_SetupLayer(0, v, b.size()));
+  std::vector<uint8_t> dib;
+  ASSERT_TRUE(PAINT_CopyDib(0, false, nullptr, 0, 0, &dib));
+  ASSERT_EQ(dib.size(), 40u + 8 * 2);
+  EXPECT_EQ(Get32(dib.data(), 4), 3u);
+  EXPECT_EQ(Get32(dib.data(), 8), 2u);
+  EXPECT_EQ(dib[14], 16);
+  auto at = [&](int row, int x) { return dib[40 + 8 * row + 2 * x] | dib[41 + 8 * row + 2 * x] << 8; };
+  // Bottom row first: white, (0x80 * 31 + 127) / 255 = 16 per channel, black; then the top row.
+  EXPECT_EQ(at(0, 0), 0x7FFF);
+  EXPECT_EQ(at(0, 1), 16 << 10 | 16 << 5 | 16);
+  EXPECT_EQ(at(0, 2), 0);
+  EXPECT_EQ(at(1, 0), 0x7C00);  // red
+  EXPECT_EQ(at(1, 1), 0x03E0);
+  EXPECT_EQ(at(1, 2), 0x001F);
+  EXPECT_EQ(dib[40 + 6] | dib[40 + 7], 0);  // padding
+
+  Put32(v, 52, 1);
+  std::vector<uint8_t> b8(4096 + 4 * 2, 0);
+  std::memcpy(b8.data(), v, 4096);
+  b8[4096] = 1;
+  ASSERT_TRUE(SIM_SetupLayer(0, b8.data(), b8.size()));
+  ASSERT_TRUE(PAINT_CopyDib(0, false, nullptr, 0, 0, &dib));
+  EXPECT_EQ(dib[14], 8);
+  EXPECT_EQ(Get32(dib.data(), 32), 2u);  // two palette entries
+  ASSERT_EQ(dib.size(), 40u + 8 + 4 * 2);
+  EXPECT_EQ(dib[40 + 8 + 4], 1);  // top-left pixel is in the last row
+  SIM_Detach();
+}
+
+TEST(SimPictures, ColorRampBands) {
+  uint16_t ramp[16 * 32];
+  PAINT_ColorRamp(ramp);
+  EXPECT_EQ(ramp[0 * 32 + 0], 0);           // band 0: black
+  EXPECT_EQ(ramp[1 * 32 + 5], 5 << 10 | 5 << 5 | 5);  // grey ramp
+  EXPECT_EQ(ramp[2 * 32 + 0], 31 << 10);    // band 1: red fading to black
+  EXPECT_EQ(ramp[2 * 32 + 31], 0);
+  EXPECT_EQ(ramp[5 * 32 + 3], 3 << 10 | 31 << 5 | 3);  // band 2: green fading to white
+  EXPECT_EQ(ramp[14 * 32 + 1], 30 << 10 | 30 << 5 | 30);
+  EXPECT_EQ(ramp[15 * 32 + 9], 0x7FFF);
+}
+
+}  // namespace
