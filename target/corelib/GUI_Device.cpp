@@ -180,8 +180,13 @@ void LCD_ExitEx(int LayerIndex) {
     return;
   }
   while (DEVICE *p = s_apFirst[LayerIndex]) {
-    DEVFUNC_DEVICE pf = (DEVFUNC_DEVICE)GUI_DEVICE_GetDevFunc(p, FUNC_EXIT);
-    if (pf) {
+    /* Each device exits itself; a forwarded answer belongs to a device further down, which
+     * gets its own turn. */
+    DEVICE *pOwner = p;
+    DEVFUNC_DEVICE pf = p->pDeviceApi->pfGetDevFunc
+                            ? (DEVFUNC_DEVICE)p->pDeviceApi->pfGetDevFunc(&pOwner, FUNC_EXIT)
+                            : nullptr;
+    if (pf && pOwner == p) {
       pf(p);
     }
     GUI_DEVICE_Delete(p);

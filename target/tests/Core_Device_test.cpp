@@ -139,7 +139,9 @@ TEST_F(CoreDevice, ForwardingHeadPassesFunctionsToTheDriverBehindIt) {
   EXPECT_EQ(nullptr, pHead->pDriverContext);
   EXPECT_EQ(8, LCD_GetXSizeEx(0));
   EXPECT_EQ(0, GUI_Init());
-  GUI_Exit();  // exits both devices; the head has no exit of its own and forwards it
+  g_Log.clear();
+  GUI_Exit();  // the head forwards FUNC_EXIT: only the driver exits, once, on its own record
+  EXPECT_EQ(std::vector<std::string>({"exit"}), g_Log);
   EXPECT_EQ(nullptr, GUI_DEVICE_GetFirst(0));
 }
 
