@@ -76,6 +76,20 @@ TEST(SPageBus, SetterWithoutContextChangesNothing) {
   GUI_DEVICE_Delete(d);
 }
 
+TEST(SPageBus, S1D15IsThe1512Adapter) {
+  GUI_Init();
+  SPageRig A, B;
+  ASSERT_EQ(A.Open(*SPAGE_FindTable("GUIDRV_SPage_1C1_API"), "1512", 16, 16), 0);
+  ASSERT_EQ(B.Open(*SPAGE_FindTable("GUIDRV_SPage_1C1_API"), "UC1628", 16, 16), 0);
+  GUIDRV_SPage_SetS1D15(B.pDevice);
+  const SPAGE_CONTEXT * a = Ctx(A), * b = Ctx(B);
+  EXPECT_EQ(a->pfSetAddrW, b->pfSetAddrW);
+  EXPECT_EQ(a->pfSetAddrR, b->pfSetAddrR);
+  EXPECT_EQ(a->pfReadVMem, b->pfReadVMem);
+  EXPECT_EQ(a->pfWriteVMem, b->pfWriteVMem);
+  EXPECT_EQ(b->NumDummyReads, 1);
+}
+
 TEST(SPageBus, UncachedFillSendsOneAddressPerWholePage) {
   GUI_Init();
   SPageRig Rig;

@@ -81,6 +81,13 @@ int GUIDRV__SPage_AllocCache(SPAGE_CONTEXT *pContext, int Columns, int Rows, int
 
 #ifdef __cplusplus
 }
+#include <stddef.h>
+static_assert(sizeof(SPAGE_CONFIG) == 8, "SPAGE_CONFIG is two 32-bit values");
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(offsetof(SPAGE_CONTEXT, pCache) == 36, "nine 32-bit fields precede pCache");
+static_assert(offsetof(SPAGE_CONTEXT, Port) == 88, "the port table follows the seven functions");
+static_assert(sizeof(SPAGE_CONTEXT) == 200, "SPAGE_CONTEXT on the 32-bit target");
+#endif
 #endif
 
 #endif
