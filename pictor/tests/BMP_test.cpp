@@ -382,7 +382,21 @@ TEST_F(Bmp, TopDownRowsAndLargerHeaders) {
   b.p = Decode(Build(v5));
   ASSERT_NE(b.p, nullptr);
   EXPECT_EQ(b.p->HasAlpha, 1u);
-  EXPECT_EQ(IMAGE_GetColor(b.p, 0, 0), 0x7F302010u | 0);
+  EXPECT_EQ(IMAGE_GetColor(b.p, 0, 0), 0x7F302010u);
+
+  // A clipboard bitmap (no file header): with bit fields the pixels follow the three masks.
+  BmpSpec dib;
+  dib.w = 2;
+  dib.bpp = 16;
+  dib.compression = 3;
+  dib.masks = {0xF800, 0x07E0, 0x001F};
+  dib.pixels = {0x00, 0xF8, 0x1F, 0x00};  // red, blue
+  auto bytes = Build(dib);
+  Loaded c;
+  c.p = BMP_DecodeDIB(bytes.data() + 14, bytes.size() - 14, -1);
+  ASSERT_NE(c.p, nullptr);
+  EXPECT_EQ(IMAGE_GetColor(c.p, 0, 0), 0x0000FFu);
+  EXPECT_EQ(IMAGE_GetColor(c.p, 1, 0), 0xFF0000u);
 }
 
 // The writer: depth by palette size, header fields, and ImageMagick reads back our pixels.

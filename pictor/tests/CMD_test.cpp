@@ -262,6 +262,51 @@ TEST_F(Batch, OptionsChangeTheImage) {
   EXPECT_LE(clrUsed, 4u);
 }
 
+// Each conversion option reaches its conversion: the saved bitmap has the palette size of the
+// format (a Windows bitmap keeps the palette size in biClrUsed, 0 for true colour).
+TEST_F(Batch, ConversionOptions) {
+  struct Case {
+    const char* option;
+    uint32_t colors;
+    uint8_t bpp;
+  } cases[] = {
+      {"-convertintobw", 2, 1},          {"-convertintogray4", 4, 4},      {"-convertintogray16", 16, 4},
+      {"-convertintogray64", 64, 8},     {"-convertintogray256", 256, 8},  {"-convertinto111", 8, 4},
+      {"-convertinto222", 64, 8},        {"-convertinto233", 256, 8},      {"-convertinto323", 256, 8},
+      {"-convertinto332", 256, 8},       {"-convertinto8666", 256, 8},     {"-convertintorgb", 0, 24},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    RunResult r = Pictor({"img/rgb24.bmp", c.option, "-saveasconv,2", "-exit"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto bytes = ReadBytes(dir / "img/conv.bmp");
+    ASSERT_GT(bytes.size(), 54u);
+    EXPECT_EQ(uint32_t(bytes[46] | bytes[47] << 8), c.colors);
+    EXPECT_EQ(bytes[28], c.bpp);
+  }
+  // Best palette: at most 256 entries, ImageMagick sees the same pixels for a palette image.
+  RunResult r = Pictor({"img/pal8.bmp", "-convertintobestpalette", "-saveasbest,2", "-exit"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::string why;
+  EXPECT_TRUE(SamePixels(dir / "img/pal8.bmp", dir / "img/best.bmp", &why)) << why;
+
+  // Custom palette from a palette file of black and white: every pixel becomes one of them.
+  std::vector<uint8_t> pal = {'N', 'u', 'v', 'e', 'l', 'P', 'a', 'l', 2, 0, 0, 0, 0, 0, 0, 0,
+                              0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0};
+  WriteBytes(dir / "bw.GUIPal", pal);
+  r = Pictor({"img/rgb24.bmp", "-convertintocustompalettebw.GUIPal", "-saveascustom,2", "-exit"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  Rgba out;
+  ASSERT_TRUE(MagickRead(dir / "img/custom.bmp", &out));
+  bool bw = true;
+  for (int y = 0; y < out.height; y++)
+    for (int x = 0; x < out.width; x++) bw = bw && (out.At(x, y) == 0xFF000000u || out.At(x, y) == 0xFFFFFFFFu);
+  EXPECT_TRUE(bw);
+  r = Pictor({"img/rgb24.bmp", "-convertintocustompalettenone.GUIPal", "-exit"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(Log(), "Invalid file handle");
+}
+
 TEST_F(Batch, ColourOrderOptionsLeaveTheStoredSetting) {
   REG_KEY* k = REG_CreateKey("Software\\Tarvex\\Pictor\\Settings");
   ASSERT_NE(k, nullptr);
