@@ -319,20 +319,24 @@ void CSRC_WriteIndices(CSRC_OUT* pOut, const IMAGE_DATA* pImage, int Bits) {
 /* Run finder and run-length texts ---------------------------------------------------------- */
 
 /* True when a run of more than 3 equal values starts at Pos. */
-static inline bool _LongRunAt(const uint32_t* v, size_t Num, size_t Pos) {
+template <class VALUES>
+static inline bool _LongRunAt(const VALUES& v, size_t Num, size_t Pos) {
   if (Pos + 3 >= Num) return false;
-  return v[Pos + 1] == v[Pos] && v[Pos + 2] == v[Pos] && v[Pos + 3] == v[Pos];
+  const uint32_t First = v[Pos];
+  return v[Pos + 1] == First && v[Pos + 2] == First && v[Pos + 3] == First;
 }
 
-int CSRC_FindRun(const uint32_t* pValues, size_t Num, size_t Pos, size_t* pLen) {
+template <class VALUES>
+static int _FindRun(const VALUES& v, size_t Num, size_t Pos, size_t* pLen) {
+  const uint32_t First = v[Pos];
   size_t Run = 1;
-  while (Pos + Run < Num && pValues[Pos + Run] == pValues[Pos]) Run++;
+  while (Pos + Run < Num && v[Pos + Run] == First) Run++;
   if (Run >= 3) {
     *pLen = Run;
     return 1;
   }
   size_t Lit = 0;
-  while (Pos + Lit < Num && Lit < 255 && !_LongRunAt(pValues, Num, Pos + Lit)) Lit++;
+  while (Pos + Lit < Num && Lit < 255 && !_LongRunAt(v, Num, Pos + Lit)) Lit++;
   if (Lit <= 1) {
     *pLen = 1;
     return 1;
@@ -341,25 +345,73 @@ int CSRC_FindRun(const uint32_t* pValues, size_t Num, size_t Pos, size_t* pLen) 
   return 0;
 }
 
-/* Value bytes of one pixel in a run-length text. */
-typedef int (*_PFBYTES)(uint32_t Value, uint8_t* pBytes);
+int CSRC_FindRun(const uint32_t* pValues, size_t Num, size_t Pos, size_t* pLen) {
+  return _FindRun(pValues, Num, Pos, pLen);
+}
 
-static void _WriteRunLength(CSRC_OUT* pOut, const IMAGE_DATA* pImage, const std::vector<uint32_t>& Values,
-                            bool Nibbles, _PFBYTES pfBytes, const char* sEnd) {
-  const size_t Num = Values.size();
-  const size_t xSize = size_t(pImage->xSize);
+/* The compared values of a run-length encoding in row-major order, read from the image on
+   demand: palette indices, colours as CSRC_GetColor gives them, or their transparency. */
+struct _VALUES {
+  enum { INDEX, COLORS, TRANS } Kind;
+  const IMAGE_DATA* pImage;
+  size_t xSize;
+  uint32_t Mask;
+  COLOR aPal[256];
+  _VALUES(const IMAGE_DATA* pImg, int k) : Kind(decltype(Kind)(k)), pImage(pImg), xSize(size_t(pImg->xSize)) {
+    Mask = pImage->HasAlpha ? 0xFFFFFFFFu : 0xFFFFFFu;
+    for (uint32_t i = 0; i < 256; i++) aPal[i] = IMAGE_GetPalEntry(pImage, i < pImage->NumColors ? i : 0) & Mask;
+    if (pImage->NumColors && pImage->HasTrans) aPal[0] |= 0xFF000000u;
+  }
+  uint32_t operator[](size_t Pos) const {
+    const uint8_t* pRow = IMAGE_GetRow(pImage, int(Pos / xSize));
+    const size_t x = Pos % xSize;
+    uint32_t v;
+    if (pImage->NumColors) {
+      uint32_t i = pRow[x] < pImage->NumColors ? pRow[x] : 0;
+      if (Kind == INDEX) return i;
+      v = aPal[i];
+    } else {
+      const uint8_t* p = pRow + 4 * x;
+      v = (uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]) & Mask;
+    }
+    return Kind == TRANS ? v >> 24 : v;
+  }
+};
+
+struct _TABLE16;
+static uint32_t _Encode(const _TABLE16* pTable, COLOR c);
+
+/* Bytes of one value in a run-length text: 1 (index or transparency), 2 (16-bit encoding of
+   the colour, low byte first) or 4 (red, green, blue, transparency). */
+static inline int _ValueBytes(uint32_t v, int NumBytes, const _TABLE16* pTable, uint8_t* p) {
+  switch (NumBytes) {
+    case 1: p[0] = uint8_t(v); break;
+    case 2: {
+      uint32_t w = _Encode(pTable, v);
+      p[0] = uint8_t(w), p[1] = uint8_t(w >> 8);
+      break;
+    }
+    default: p[0] = uint8_t(COLOR_R(v)), p[1] = uint8_t(COLOR_G(v)), p[2] = uint8_t(COLOR_B(v)), p[3] = uint8_t(COLOR_T(v)); break;
+  }
+  return NumBytes;
+}
+
+static void _WriteRunLength(CSRC_OUT* pOut, const _VALUES& Values, bool Nibbles, int NumBytes, const _TABLE16* pTable,
+                            const char* sEnd) {
+  const size_t xSize = Values.xSize;
+  const size_t Num = xSize * size_t(Values.pImage->ySize);
   size_t Pos = 0, Count = 0;
   char ac[64];
   uint8_t abByte[4];
   while (Pos < Num) {
     size_t Len;
-    int IsRun = CSRC_FindRun(Values.data(), Num, Pos, &Len);
+    int IsRun = _FindRun(Values, Num, Pos, &Len);
     pOut->Col = 0;
     int n = std::snprintf(ac, sizeof(ac), IsRun ? "  /* RLE: %.3d Pixels @ %.3d,%.3d */ " : "  /* ABS: %.3d Pixels @ %.3d,%.3d */ ",
                           int(Len), int(Pos % xSize), int(Pos / xSize));
     CSRC_Token(pOut, ac, size_t(n));
     if (IsRun) {
-      int NumB = pfBytes(Values[Pos], abByte);
+      int NumB = _ValueBytes(Values[Pos], NumBytes, pTable, abByte);
       for (size_t Left = Len; Left;) {
         size_t Chunk = Left > 254 ? 254 : Left;
         char* p = ac + std::snprintf(ac, sizeof(ac), "%d, ", int(Chunk));
@@ -385,7 +437,7 @@ static void _WriteRunLength(CSRC_OUT* pOut, const IMAGE_DATA* pImage, const std:
         }
       } else {
         for (size_t i = 0; i < Len; i++) {
-          int NumB = pfBytes(Values[Pos + i], abByte);
+          int NumB = _ValueBytes(Values[Pos + i], NumBytes, pTable, abByte);
           char* p = ac;
           for (int k = 0; k < NumB; k++) {
             p = _Hex(p, abByte[k], 2);
@@ -402,25 +454,9 @@ static void _WriteRunLength(CSRC_OUT* pOut, const IMAGE_DATA* pImage, const std:
   CSRC_Printf(pOut, sEnd, unsigned(Count), unsigned(Num));
 }
 
-static int _Bytes8(uint32_t v, uint8_t* p) {
-  p[0] = uint8_t(v);
-  return 1;
-}
-
 void CSRC_WriteRLE(CSRC_OUT* pOut, const IMAGE_DATA* pImage, int Bits, int Alpha) {
-  std::vector<uint32_t> Values;
-  Values.reserve(size_t(pImage->xSize) * size_t(pImage->ySize));
-  std::vector<COLOR> Row(size_t(pImage->xSize));
-  for (int y = 0; y < pImage->ySize; y++) {
-    if (Alpha) {
-      CSRC_GetRowColors(pImage, y, Row.data());
-      for (COLOR c : Row) Values.push_back(COLOR_T(c));
-    } else {
-      const uint8_t* pRow = IMAGE_GetRow(pImage, y);
-      for (int x = 0; x < pImage->xSize; x++) Values.push_back(_Index(pImage, pRow, x));
-    }
-  }
-  _WriteRunLength(pOut, pImage, Values, !Alpha && Bits == 4, _Bytes8, "  0\r\n};  // %u bytes for %u pixels\r\n\r\n");
+  _VALUES Values(pImage, Alpha ? _VALUES::TRANS : _VALUES::INDEX);
+  _WriteRunLength(pOut, Values, !Alpha && Bits == 4, 1, nullptr, "  0\r\n};  // %u bytes for %u pixels\r\n\r\n");
 }
 
 /* Encodings -------------------------------------------------------------------------------- */
@@ -509,29 +545,17 @@ struct _TABLE16 {
   uint32_t Encode(COLOR c) const { return r[COLOR_R(c)] | g[COLOR_G(c)] | b[COLOR_B(c)]; }
 };
 
-/* RLE16 and RLE32 of the image's colours. */
-static const _TABLE16* _pRleTable;
-static int _Bytes16(uint32_t c, uint8_t* p) {
-  uint32_t v = _pRleTable->Encode(c);
-  p[0] = uint8_t(v), p[1] = uint8_t(v >> 8);
-  return 2;
-}
-static int _Bytes32(uint32_t c, uint8_t* p) {
-  p[0] = uint8_t(COLOR_R(c)), p[1] = uint8_t(COLOR_G(c)), p[2] = uint8_t(COLOR_B(c)), p[3] = uint8_t(COLOR_T(c));
-  return 4;
-}
+static uint32_t _Encode(const _TABLE16* pTable, COLOR c) { return pTable->Encode(c); }
 
+/* RLE16 and RLE32 of the image's colours. */
 static void _WriteRLEColors(CSRC_OUT* pOut, const IMAGE_DATA* pImage, int Format) {
-  std::vector<uint32_t> Values(size_t(pImage->xSize) * size_t(pImage->ySize));
-  for (int y = 0; y < pImage->ySize; y++) CSRC_GetRowColors(pImage, y, &Values[size_t(y) * size_t(pImage->xSize)]);
+  _VALUES Values(pImage, _VALUES::COLORS);
   if (Format == 15) {
-    _WriteRunLength(pOut, pImage, Values, false, _Bytes32, "  0\r\n};  // %u for %u pixels\r\n\r\n");
+    _WriteRunLength(pOut, Values, false, 4, nullptr, "  0\r\n};  // %u for %u pixels\r\n\r\n");
   } else {
     _TABLE16 Table;
     Table.Init(Format);
-    _pRleTable = &Table;
-    _WriteRunLength(pOut, pImage, Values, false, _Bytes16, "  0\r\n};  // %u for %u pixels\r\n\r\n");
-    _pRleTable = nullptr;
+    _WriteRunLength(pOut, Values, false, 2, &Table, "  0\r\n};  // %u for %u pixels\r\n\r\n");
   }
 }
 
