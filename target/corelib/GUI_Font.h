@@ -78,6 +78,18 @@ typedef union {
   const GUI_FONT_PROP_EXT * pPropExt;
 } GUI_FONT_DATA;
 
+/* The font object. Sources written for library versions V3.50 and older name the first range
+   directly and carry no metrics; build them with GUI_COMPAT_V350 defined to 1. */
+#if defined(GUI_COMPAT_V350) && GUI_COMPAT_V350
+typedef struct GUI_FONT {
+  GUI_FONTTYPE Type;
+  I16 YSize;
+  I16 YDist;
+  U8 XMag;
+  U8 YMag;
+  const void * pFontData;
+} GUI_FONT;
+#else
 typedef struct GUI_FONT {
   GUI_FONTTYPE Type;
   I16 YSize;
@@ -89,5 +101,6 @@ typedef struct GUI_FONT {
   I16 LHeight;
   I16 CHeight;
 } GUI_FONT;
+#endif
 
 #endif
