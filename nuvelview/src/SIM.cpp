@@ -76,6 +76,7 @@ bool SIM_SetupLayer(int layer, uint8_t* view, size_t length) {
   if (xs < 0 || ys < 0 || vxs < 0 || vys < 0 || xs >= kMax || ys >= kMax || vxs >= kMax || vys >= kMax)
     return false;
   if (bpp < 1 || bpp > 32) return false;
+  if (xs > vxs || ys > vys) return false;  // the visible screen lies inside the buffer
   size_t stride = bpp <= 8 ? (size_t(vxs) + 3) & ~size_t(3) : 4 * size_t(vxs);
   // stride < 2^18 and vys < 2^16: the product cannot overflow size_t.
   if (stride * size_t(vys) > length - SIM_PIXELS) return false;

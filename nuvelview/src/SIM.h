@@ -11,7 +11,8 @@
  * by the viewer), Palette 296 (256 x B,G,R,0), Pixels from 4096.
  *
  * A layer is set up only when its header, palette and vySize rows of pixels lie inside the
- * mapped length; every pixel access goes through the sizes copied at set-up.
+ * mapped length and its visible size fits its virtual size; every pixel access goes through
+ * the sizes copied at set-up.
  */
 #ifndef SIM_H
 #define SIM_H

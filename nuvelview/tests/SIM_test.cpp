@@ -118,7 +118,7 @@ TEST(SimReader, InvalidMarkerEarlyLayersAndSizesThatDoNotFit) {
   // Headers whose pixel rows, depth or sizes do not fit the section stay idle.
   struct Bad {
     int w, h, vw, vh, bpp;
-  } bad[] = {{4, 3, 4, 3, 0}, {4, 3, 4, 3, 33}, {4, 3, -4, 3, 32}, {4, 3, 4, 70000, 8}, {4, 3, 1 << 20, 1 << 20, 32}};
+  } bad[] = {{4, 3, 4, 3, 0}, {4, 3, 4, 3, 33}, {4, 3, -4, 3, 32}, {4, 3, 4, 70000, 8}, {4, 3, 1 << 20, 1 << 20, 32}, {4, 3, 3, 3, 32}};
   for (const Bad& b : bad) {
     Section l0("NuvelLCDMap", b.w, b.h, 4, 3, 32);
     Put32(l0.v, 40, uint32_t(b.vw)), Put32(l0.v, 44, uint32_t(b.vh)), Put32(l0.v, 52, uint32_t(b.bpp));
