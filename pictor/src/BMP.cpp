@@ -215,7 +215,7 @@ static IMAGE_DATA* _Decode(const uint8_t* pInfo, size_t NumBytes, int64_t PixelO
   if (h.Size == 12) {  // OS/2 core header: 16-bit sizes, 3-byte palette entries, no compression
     if (NumBytes < 12) return _Fail(nullptr, sShort);
     h.Width = _Get16(pInfo + 4);
-    h.Height = int16_t(_Get16(pInfo + 6));
+    h.Height = _Get16(pInfo + 6);
     h.BitCount = _Get16(pInfo + 10);
     h.EntrySize = 3;
   } else {

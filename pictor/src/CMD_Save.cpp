@@ -78,8 +78,9 @@ int CMD_WriteFile(const char* sFileName, const SAVE_REQUEST* pRequest, IMAGE_DAT
       return 1;
     }
   }
+  // ".<name>.XXXXXX" beside the target, the name cut so the temporary name stays legal.
   std::string Temp = (Parent.empty() ? std::string() : Parent.string() + "/") + "." +
-                     Target.filename().string() + ".XXXXXX";
+                     Target.filename().string().substr(0, 200) + ".XXXXXX";
   int fd = mkstemp(Temp.data());
   if (fd < 0) {
     ERR_Reportf("Could not create \"%s\": %s.", sFileName, std::strerror(errno));

@@ -188,6 +188,11 @@ TEST_F(Batch, SaveCompletesFileNames) {
     if (ext == ".bmp" || ext == ".png" || ext == ".gif")
       EXPECT_TRUE(SamePixels(dir / "img/pal4.bmp", dir / c.file, &why)) << why;
   }
+  // The longest file name a folder takes (255 characters) is written too.
+  std::string base(251, 'n');
+  RunResult r = Pictor({"img/pal4.bmp", "-saveas" + base + ",2", "-exit"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir / "img" / (base + ".bmp")));
 }
 
 TEST(CompleteFileName, FromSourcePath) {
