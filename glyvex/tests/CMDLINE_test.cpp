@@ -1,0 +1,246 @@
+/*
+ * Command line: the parsing functions in process, and the real glyvex binary for the option
+ * cases (exit codes, "Glyvex.err", files written), with installed faces such as DejaVu Sans.
+ */
+#include "CMDLINE.h"
+#include "ERR.h"
+#include "FONT.h"
+#include "SETTINGS.h"
+
+#include "support/GlyvexTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <regex>
+
+using namespace gxtest;
+
+namespace {
+
+TEST(CmdLineParse, Values) {
+  struct Case {
+    const char* text;
+    char kind;  /* d decimal, h hex */
+    int value;
+    bool error;
+    const char* rest;
+  } cases[] = {
+      {"16,STD", 'd', 16, false, ",STD"}, {"-5,1", 'd', -5, false, ",1"},   {"12-3", 'd', 12, false, "-3"},
+      {"1a", 'd', -1, true, "a"},         {"", 'd', -1, true, ""},          {"123456789012", 'd', -1, true, "2"},
+      {"20-7F", 'h', 0x20, false, "-7F"}, {"0x1F,1", 'h', 0x1F, false, ",1"}, {"aB", 'h', 0xAB, false, ""},
+      {"-10", 'h', -0x10, false, ""},     {"12x", 'h', -1, true, "x"}, {"1x2", 'h', 0, true, ""},     {"g", 'h', -1, true, "g"},
+      {"", 'h', -1, true, ""},            {"FFFF,", 'h', 0xFFFF, false, ","},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    CMDLINE_ClearParseError();
+    CMDLINE_SetCursor(c.text);
+    int v = c.kind == 'd' ? CMDLINE_GetDecValue() : CMDLINE_GetHexValue();
+    EXPECT_EQ(CMDLINE_GetParseError() != 0, c.error);
+    if (!c.error) {
+      EXPECT_EQ(v, c.value);
+    } else {
+      EXPECT_TRUE(v == -1 || v == 0);
+    }
+    EXPECT_STREQ(CMDLINE_GetCursor(), c.rest);
+  }
+}
+
+TEST(CmdLineParse, StringsSeparatorsAndLists) {
+  char buf[8];
+  CMDLINE_ClearParseError();
+  CMDLINE_SetCursor("Arial,BOLD");
+  EXPECT_EQ(CMDLINE_GetString(buf, 7), 0);
+  EXPECT_STREQ(buf, "Arial");
+  EXPECT_EQ(CMDLINE_CheckSeparator(','), 1);
+  EXPECT_EQ(CMDLINE_CheckSeparator(','), 0);  /* 'B' is not the separator */
+  EXPECT_TRUE(CMDLINE_GetParseError());
+  CMDLINE_ClearParseError();
+  CMDLINE_SetCursor(",x");  /* a leading ',' belongs to the string */
+  EXPECT_EQ(CMDLINE_GetString(buf, 7), 0);
+  EXPECT_STREQ(buf, ",x");
+  CMDLINE_SetCursor("toolongstring");
+  unsigned before = ERR_GetCount();
+  EXPECT_EQ(CMDLINE_GetString(buf, 7), 1);
+  EXPECT_EQ(ERR_GetCount(), before + 1);
+  EXPECT_TRUE(CMDLINE_GetParseError());
+  EXPECT_EQ(CMDLINE_CheckSeparator(','), 0);  /* fails at once after an error */
+  CMDLINE_ClearParseError();
+  CMDLINE_SetCursor("");
+  EXPECT_EQ(CMDLINE_GetString(buf, 7), 1);
+  CMDLINE_SetCursor(",9");
+  EXPECT_EQ(CMDLINE_TestOptional(','), 1);
+  EXPECT_EQ(CMDLINE_TestOptional(','), 0);  /* '9' consumed */
+  EXPECT_STREQ(CMDLINE_GetCursor(), "");
+  EXPECT_EQ(CMDLINE_TestOptional(','), 0);
+  static const char* const list[] = {"STD", "AA2", "AA4"};
+  CMDLINE_ClearParseError();
+  EXPECT_EQ(CMDLINE_Lookup("AA4", list, 3), 3);
+  EXPECT_EQ(CMDLINE_Lookup("aa4", list, 3), 0);
+  EXPECT_TRUE(CMDLINE_GetParseError());
+}
+
+TEST(CmdLineParse, OptionListText) {
+  std::string s = CMDLINE_GetOptionList();
+  EXPECT_EQ(s.rfind("Valid command line options:\r\n\r\n-exit\t\tFinish application after job\r\n-create\t\t<FONTNAME>", 0), 0u);
+  EXPECT_NE(s.find("\r\n-readpattern\t<FILENAME> Reads a pattern file\r\n"), std::string::npos);
+  EXPECT_NE(s.find("\t\t\tC\t- \"C\" file\r\n\t\t\tSIF\t- System independent font file\r\n"), std::string::npos);
+  EXPECT_TRUE(s.size() > 20 && s.substr(s.size() - 21) == "-?\t\tShows this box\n\r\n");
+}
+
+TEST(CmdLineParse, RejectedRangeEnablesNothing) {
+  ERR_Reset();
+  CMDLINE_Reset();
+  std::string create = "-createDejaVu Sans,REGULAR,12,STD,UC16", off = "-enable0-FFFF,0", bad = "-enable7F-20,1";
+  char* args1[] = {create.data(), off.data()};
+  ASSERT_EQ(CMDLINE_Execute(2, args1), 0);
+  ASSERT_NE(CMDLINE_pFont, nullptr);
+  ERR_SetNoMessages(1);  /* keep the expected error out of the console */
+  char* args2[] = {bad.data()};
+  EXPECT_EQ(CMDLINE_Execute(1, args2), 1);
+  RANGE_LIST l = FONT_GetRanges(CMDLINE_pFont);
+  EXPECT_EQ(l.NumChars, 0);
+  FONT_FreeRanges(&l);
+  CMDLINE_Reset();
+  ERR_Reset();
+}
+
+struct Glyvex {
+  TempDir dir;
+  RunResult Run(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {Program("glyvex").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Exec(argv, dir.path());
+  }
+  std::string Err() { return ReadText(dir / "Glyvex.err"); }
+  bool Has(const std::string& f) { return fs::exists(dir / f); }
+};
+
+const std::string kCreate = "-createDejaVu Sans,REGULAR,16,STD,UC16";
+
+TEST(CmdLineProgram, StartWithoutArgumentsAndHelp) {
+  Glyvex g;
+  RunResult r = g.Run({});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("window is not built yet"), std::string::npos);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+  r = g.Run({"-?"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, CMDLINE_GetOptionList());
+}
+
+TEST(CmdLineProgram, CreateRestrictAndSave) {
+  Glyvex g;
+  RunResult r = g.Run({kCreate, "-enable0-FFFF,0", "-enable20-7F,1,A0-FF,0", "-enable41-42,1", "-saveasout.c,C", "-exitnow"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(g.Has("Glyvex.err"));
+  EXPECT_EQ(r.out, "");
+  std::string c = ReadText(g.dir / "out.c");
+  EXPECT_NE(c.find("* Range disabled:       0000 - FFFF" + std::string(34, ' ') + "*\r\n"), std::string::npos);
+  EXPECT_NE(c.find("* Range enabled:        0020 - 007F"), std::string::npos);
+  /* 0x7F has no glyph in the face: not available, so not saved. */
+  EXPECT_NE(c.find("* Range disabled:       00A0 - 00FF"), std::string::npos);
+  EXPECT_NE(c.find("GUI_CHARINFO GUI_Fontout_CharInfo[95]"), std::string::npos);
+  EXPECT_NE(c.find("* Font:        DejaVu Sans"), std::string::npos);
+  EXPECT_NE(c.find("  ,16 /* height of font  */"), std::string::npos);
+}
+
+TEST(CmdLineProgram, StyleNamesAndWeights) {
+  Glyvex g;
+  ASSERT_EQ(g.Run({"-createDejaVu Sans,REGULAR,20,STD,UC16", "-enable0-FFFF,0", "-enable48-48,1", "-saveasr.c,C", "-exit"}).exitCode, 0);
+  ASSERT_EQ(g.Run({"-createDejaVu Sans,W700I1,20,STD,UC16", "-enable0-FFFF,0", "-enable48-48,1", "-saveasb.c,C", "-exit"}).exitCode, 0);
+  ASSERT_EQ(g.Run({"-createDejaVu Sans,BOLD_ITALIC,20,STD,UC16", "-enable0-FFFF,0", "-enable48-48,1", "-saveasbi.c,C", "-exit"}).exitCode, 0);
+  auto ink = [&](const char* f) {
+    std::string s = ReadText(g.dir / f);
+    s = s.substr(s.find("acGUI_Font"));
+    return std::count(s.begin(), s.begin() + static_cast<long>(s.find("};")), 'X');
+  };
+  EXPECT_GT(ink("b.c"), ink("r.c") * 5 / 4);  /* bold strokes */
+  EXPECT_EQ(ink("b.c"), ink("bi.c"));  /* W700I1 is BOLD_ITALIC */
+  RunResult r = g.Run({"-createDejaVu Sans,W700X,20,STD,UC16"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Illegal option: W700X"), std::string::npos);
+}
+
+TEST(CmdLineProgram, ErrorsGoToTheConsoleOrTheErrorFile) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+    bool exitFirst;
+  } cases[] = {
+      {{"-createdejavu sans,REGULAR,16,STD,UC16"}, "Font does not exist", false},
+      {{"-createDejaVu Sans,REGULAR,16,EXT,ISO8859"}, "Extended fonts can only be created using Unicode encoding.", true},
+      {{kCreate, "-editDEL,TOP,0"}, "Illegal edit commandline parameter <CNT>. Needs to be >0", true},
+      {{kCreate, "-enable7F-20,1"}, "Wrong parameters in '-enable' command: First > Last!", true},
+      {{kCreate, "-enable20-10000,1"}, "Wrong parameters in '-enable' command: Last exceeds 0xFFFF!", true},
+      {{kCreate, "-enable20-7F,2"}, "Illegal state", true},
+      {{kCreate, "-enable20_7F,1"}, "CMDLINE_GetHexValue: Not a hex value", false},
+      {{"-saveasx.c,C"}, "No font data", true},
+      {{kCreate, "-enable0-FFFF,0", "-saveasx.c,C"}, "Nothing to save!", true},
+      {{"-createDejaVu Sans,REGULAR,16,AA2,UC16", "-saveasx.xbf,XBF"},
+       "Fonts of the type Standard 2bpp or 4bpp can not be saved in XBF-format.", true},
+      {{"font.txt"}, "File extension must be 'XBF' or 'C'", false},
+      {{std::string("-create") + std::string(300, 'x')}, "Argument too long!", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    for (bool exitFirst : {false, true}) {
+      if (exitFirst && !c.exitFirst) continue;
+      Glyvex g;
+      std::vector<std::string> args = c.args;
+      if (exitFirst) args.insert(args.begin(), "-exit");
+      else args.push_back("-exit");  /* after the failing option: never reached */
+      RunResult r = g.Run(args);
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_FALSE(g.Has("x.c"));
+      EXPECT_FALSE(g.Has("x.xbf"));
+      std::string err = g.Err();
+      if (exitFirst) {
+        /* With exit queued the error goes to the error file only. */
+        std::regex stamp("\r\n\\* \\d{4}-\\d\\d-\\d\\d, \\d\\d:\\d\\d:\\d\\d\r\n");
+        EXPECT_TRUE(std::regex_search(err, stamp)) << err;
+        EXPECT_EQ(err.substr(err.size() - std::strlen(c.message)), c.message);
+        EXPECT_EQ(r.err.find(c.message), std::string::npos);
+      } else {
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+      }
+    }
+  }
+}
+
+TEST(CmdLineProgram, UnknownOptionStopsTheCommandLine) {
+  Glyvex g;
+  RunResult r = g.Run({"-foo", kCreate, "-saveasx.c,C", "-exit"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("\n\"foo\" is not a valid command !\n"), std::string::npos);
+  EXPECT_NE(r.err.find("Valid command line options:"), std::string::npos);
+  EXPECT_FALSE(g.Has("x.c"));
+  /* Two file arguments: not available yet, the first is reported and the run fails. */
+  r = g.Run({"a.c", "-exit"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(g.Err().find("not available"), std::string::npos);
+}
+
+TEST(CmdLineProgram, NoMessagesWritesTheLogFileAndMagnificationNote) {
+  Glyvex g;
+  SETTINGS_Forget();
+  SETTINGS s = ReadSettings();
+  s.LogInWorkingDir = 1;
+  ASSERT_EQ(WriteSettings(&s), 0);
+  RunResult r = g.Run({"-nomessages", "-exit", "-createdejavu sans,REGULAR,16,STD,UC16"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadText(g.dir / "glyvex.log"), "Font does not exist\r\n");
+  s.MagX = 2;
+  ASSERT_EQ(WriteSettings(&s), 0);
+  r = g.Run({kCreate, "-enable0-FFFF,0", "-enable41-41,1", "-saveasm.c,C", "-exit"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("the following magnification factors:\n\nX: 2\nY: 1"), std::string::npos);
+  s.MagX = 1;
+  s.LogInWorkingDir = 0;
+  WriteSettings(&s);
+}
+
+}  // namespace
