@@ -231,20 +231,32 @@ struct Format {
     pDevice->pDeviceApi->pfFillRect(pDevice, x, y0, x, y1);
   }
 
-  /* Source value of pixel Pix of line n. */
-  static unsigned _Src(const U8 *pData, int BytesPerLine, int SrcBpp, int n, int Pix) {
-    const U8 *pLine = pData + n * BytesPerLine;
-    if (SrcBpp == 8) {
-      return pLine[Pix];
+  /* Source pixels down one column of the bitmap (fixed pixel, successive lines). */
+  struct ColumnCursor {
+    const U8 *p;
+    int BytesPerLine;
+    int Shift;
+    unsigned Mask;
+    unsigned Next() {
+      const unsigned v = (unsigned(*p) >> Shift) & Mask;
+      p += BytesPerLine;
+      return v;
     }
-    const int Bit = Pix * SrcBpp;
-    return (pLine[Bit >> 3] >> (8 - SrcBpp - (Bit & 7))) & ((1u << SrcBpp) - 1);
-  }
+  };
+  /* Source pixels along one line of the bitmap. */
+  struct LineCursor {
+    const U8 *p;
+    int Bit;
+    int Bpp;
+    unsigned Mask;
+    unsigned Next() {
+      const unsigned v = (unsigned(p[Bit >> 3]) >> (8 - Bpp - (Bit & 7))) & Mask;
+      Bit += Bpp;
+      return v;
+    }
+  };
 
   struct BitmapJob {
-    const U8 *pData;
-    int BytesPerLine;
-    int SrcBpp;
     const LCD_PIXELINDEX *pTrans;
     int Mode; /* 0 normal, 1 transparent, 2 XOR (1-bit sources only) */
   };
@@ -253,12 +265,13 @@ struct Format {
     return (j.pTrans ? j.pTrans[v] : v) & MASK;
   }
 
-  /* Writes Count source pixels down physical column Col from physical row Row0 (ComOffset
-   * included); pixel i is source pixel (n0 + i * dn, Pix0 + i * dPix). */
-  static void _Strip(SPAGE_CONTEXT *p, const BitmapJob &j, int Col, unsigned Row0, int Count,
-                     int n0, int dn, int Pix0, int dPix) {
+  /* Writes Count source pixels, taken from the cursor in order, down physical column Col from
+   * physical row Row0 (ComOffset included). */
+  template <typename CURSOR>
+  static void _Strip(SPAGE_CONTEXT *p, const BitmapJob &j, int Col, unsigned Row0, int Count, CURSOR Src) {
     unsigned Row = Row0;
     int i = 0;
+    U8 *pCol = CACHED ? p->pCache + Col : nullptr;
     while (i < Count) {
       const int Page = int(Row / P);
       const int k = int(Row % P);
@@ -266,14 +279,14 @@ struct Format {
       U8 b;
       if (CACHED && j.Mode == 0 && nk == P) {
         b = 0;
-        for (int q = 0; q < P; q++, i++) {
-          b = U8(b | (_Trans(j, _Src(j.pData, j.BytesPerLine, j.SrcBpp, n0 + i * dn, Pix0 + i * dPix)) << (q * BPP)));
+        for (int q = 0; q < P; q++) {
+          b = U8(b | (_Trans(j, Src.Next()) << (q * BPP)));
         }
-        p->pCache[Page * p->BytesPerPage + Col] = b;
+        pCol[Page * p->BytesPerPage] = b;
       } else {
-        b = CACHED ? p->pCache[Page * p->BytesPerPage + Col] : p->pfReadVMem(p, Col, Page);
-        for (int q = k; q < k + nk; q++, i++) {
-          const unsigned v = _Src(j.pData, j.BytesPerLine, j.SrcBpp, n0 + i * dn, Pix0 + i * dPix);
+        b = CACHED ? pCol[Page * p->BytesPerPage] : p->pfReadVMem(p, Col, Page);
+        for (int q = k; q < k + nk; q++) {
+          const unsigned v = Src.Next();
           const int Shift = q * BPP;
           LCD_PIXELINDEX Index;
           if (j.Mode == 0) {
@@ -288,11 +301,12 @@ struct Format {
           b = U8((b & ~(MASK << Shift)) | (Index << Shift));
         }
         if (CACHED) {
-          p->pCache[Page * p->BytesPerPage + Col] = b;
+          pCol[Page * p->BytesPerPage] = b;
         } else {
           p->pfWriteVMem(p, Col, Page, b);
         }
       }
+      i += nk;
       Row += unsigned(nk);
     }
   }
@@ -307,7 +321,7 @@ struct Format {
       return;
     }
     const int DrawMode = GUI_pContext->DrawMode;
-    BitmapJob j = {pData, BytesPerLine, BitsPerPixel, pTrans, 0};
+    BitmapJob j = {pTrans, 0};
     if (DrawMode & LCD_DRAWMODE_XOR) {
       if (BitsPerPixel != 1) {
         return; /* XOR draws only 1-bit sources */
@@ -328,13 +342,17 @@ struct Format {
       return;
     }
     const int Com = p->ComOffset;
+    const unsigned SrcMask = (1u << BitsPerPixel) - 1;
     if (!SW) {
       const unsigned r0 = unsigned(y0 + n0 + Com), r1 = unsigned(y0 + n1 + Com);
       if (CACHED) {
         GUIDRV__SPage_AddDirtyRect(p, int(r0 / P), int(r1 / P), xd + k0, xd + k1);
       }
       for (int k = k0; k <= k1; k++) {
-        _Strip(p, j, xd + k, r0, n1 - n0 + 1, n0, 1, Diff + k, 0);
+        const int Bit = (Diff + k) * BitsPerPixel;
+        const ColumnCursor Src = {pData + n0 * BytesPerLine + (Bit >> 3), BytesPerLine,
+                                  8 - BitsPerPixel - (Bit & 7), SrcMask};
+        _Strip(p, j, xd + k, r0, n1 - n0 + 1, Src);
       }
     } else {
       const unsigned r0 = unsigned(xd + k0 + Com), r1 = unsigned(xd + k1 + Com);
@@ -342,7 +360,8 @@ struct Format {
         GUIDRV__SPage_AddDirtyRect(p, int(r0 / P), int(r1 / P), y0 + n0, y0 + n1);
       }
       for (int n = n0; n <= n1; n++) {
-        _Strip(p, j, y0 + n, r0, k1 - k0 + 1, n, 0, Diff + k0, 1);
+        const LineCursor Src = {pData + n * BytesPerLine, (Diff + k0) * BitsPerPixel, BitsPerPixel, SrcMask};
+        _Strip(p, j, y0 + n, r0, k1 - k0 + 1, Src);
       }
     }
     if (CACHED) {
