@@ -255,6 +255,31 @@ TEST_F(SPageConfig, VirtualAreaBeyondTheVisibleSize) {
   }
 }
 
+/* The core's layer sequence: create and link, configure, size, GUI_Init, draw through the core's
+ * entry points, GUI_Exit; the driver frees everything it had. */
+TEST_F(SPageConfig, CoreLayerSequence) {
+  auto pModel = SPAGE_CreateModel("ST75320");
+  BENCH_Bus_Attach(pModel.get());
+  DEVICE * p = GUI_DEVICE_CreateAndLink(&GUIDRV_SPage_OSY_2C1_API, &LCD_API_ColorConv_2, 0, 0);
+  ASSERT_NE(p, nullptr);
+  GUIDRV_SPage_SetBus8(p, BENCH_Bus_GetPort());
+  GUIDRV_SPage_SetST75320(p);
+  ASSERT_EQ(LCD_SetSizeEx(0, 20, 300), 0);
+  ASSERT_EQ(GUI_Init(), 0);
+  GUI_SetColorIndex(3);
+  GUI_FillRect(5, 290, 10, 299);   /* OSY: column = y, row = xSize - 1 - x */
+  /* x 5 to 10 are rows 14 down to 9: rows 12-14 are positions 0-2 of page 3, rows 9-11
+   * positions 1-3 of page 2. */
+  EXPECT_EQ(pModel->Byte(299, 3), 0x3F);
+  EXPECT_EQ(pModel->Byte(290, 2), 0xFC);
+  EXPECT_EQ(pModel->Byte(289, 2), 0x00);
+  EXPECT_EQ(LCD_GetSwapXYEx(0), 1);
+  GUI_Exit();
+  EXPECT_EQ(GUI_ALLOC_GetNumLiveBlocks(), Live);
+  EXPECT_TRUE(pModel->Errors().empty());
+  BENCH_Bus_Attach(nullptr);
+}
+
 TEST_F(SPageConfig, IndicesAreMaskedToTheDepth) {
   SPageRig Rig;
   ASSERT_EQ(Rig.Open(*SPAGE_FindTable("GUIDRV_SPage_2C0_API"), "UC1611", 8, 8), 0);

@@ -127,13 +127,10 @@ struct Drawer {
   return ::testing::AssertionSuccess();
 }
 
-class SPageDraw : public ::testing::TestWithParam<size_t> {};
-
-TEST_P(SPageDraw, RandomDrawingMatchesCanvas) {
-  const size_t i = GetParam();
-  const SPageTable & t = SPAGE_Tables()[i];
-  const std::string & sCtl = SPAGE_ModelNames()[i % SPAGE_ModelNames().size()];
-  std::mt19937 Rnd(unsigned(1000 + i));
+/* Draws NumOps random operations through table t onto controller sCtl and checks the result;
+ * cached tables also go through a locked, flushed and unlocked phase. */
+void RunRandom(const SPageTable & t, const std::string & sCtl, unsigned Seed, int NumOps) {
+  std::mt19937 Rnd(Seed);
   std::unique_ptr<SPageController> pProbe = SPAGE_CreateModel(sCtl);
   const int P = 8 / t.Bpp;
   const int Seg = int(Rnd() % 4), Com = int(Rnd() % 4);
@@ -163,7 +160,7 @@ TEST_P(SPageDraw, RandomDrawingMatchesCanvas) {
     BENCH_CANVAS Ref(xs, ys, t.Bpp);
     Ref.SkipUntranslated2And4 = t.OwnDrawing && t.Bpp == 1;
     Drawer Dr{Rig, Ref, Rnd};
-    for (int n = 0; n < 400; n++) {
+    for (int n = 0; n < NumOps; n++) {
       Dr.Step();
     }
     EXPECT_TRUE(SameAsCanvas(Rig, Ref, true));
@@ -214,10 +211,36 @@ TEST_P(SPageDraw, RandomDrawingMatchesCanvas) {
   EXPECT_EQ(GUI_ALLOC_GetNumLiveBlocks(), LiveBefore);
 }
 
+class SPageDraw : public ::testing::TestWithParam<size_t> {};
+
+/* Every exported table, each on one of the controllers in turn. */
+TEST_P(SPageDraw, RandomDrawingMatchesCanvas) {
+  const size_t i = GetParam();
+  RunRandom(SPAGE_Tables()[i], SPAGE_ModelNames()[i % SPAGE_ModelNames().size()], unsigned(1000 + i), 400);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllTables, SPageDraw, ::testing::Range<size_t>(0, SPAGE_Tables().size()),
                          [](const ::testing::TestParamInfo<size_t> & Info) {
                            std::string s = SPAGE_Tables()[Info.param].Name.substr(13);
                            return s.substr(0, s.size() - 4);
+                         });
+
+/* Every controller under the tables with their own drawing: uncached fills and bitmaps read and
+ * write single bytes and rely on the column auto-increment; the cached ones send spans. */
+class SPageDrawController : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(SPageDrawController, OwnDrawingTablesMatchCanvas) {
+  const std::string & sCtl = SPAGE_ModelNames()[GetParam()];
+  unsigned Seed = unsigned(5000 + 10 * GetParam());
+  for (const char * s : {"GUIDRV_SPage_4C0_API", "GUIDRV_SPage_2C0_API", "GUIDRV_SPage_1C1_API",
+                         "GUIDRV_SPage_4C1_API", "GUIDRV_SPage_OS_1C1_API"}) {
+    RunRandom(*SPAGE_FindTable(s), sCtl, Seed++, 250);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllControllers, SPageDrawController, ::testing::Range<size_t>(0, SPAGE_ModelNames().size()),
+                         [](const ::testing::TestParamInfo<size_t> & Info) {
+                           return "C" + SPAGE_ModelNames()[Info.param];
                          });
 
 }  // namespace
