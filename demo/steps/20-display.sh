@@ -79,13 +79,25 @@ int main(int argc, char **argv) {
       Image.At(x, y) = (pModel->Byte(x, y / 2) >> ((y % 2) * 4)) & 0xF;
     }
   }
+  // The three copies sit at different page alignments; they must hold the same pixels.
+  int NumDiff = 0;
+  for (int y = 0; y < bmlogo.YSize; y++) {
+    for (int x = 0; x < bmlogo.XSize; x++) {
+      LCD_PIXELINDEX a = Image.At(16 + x, 16 + y);
+      NumDiff += a != Image.At(96 + x, 49 + y) || a != Image.At(176 + x, 80 + y);
+    }
+  }
   GUI_Exit();
+  if (NumDiff) {
+    std::fprintf(stderr, "display_demo: the three copies differ in %d pixels\n", NumDiff);
+    return 1;
+  }
   if (BENCH_Image_WritePNG(Image, 4, argv[1])) {
     std::fprintf(stderr, "display_demo: cannot write %s\n", argv[1]);
     return 1;
   }
   std::printf("Display: %dx%d logo drawn 3 times on a %dx%d ST75256 (4 bpp): %zu bus bytes for "
-              "background and frame, %zu for the logos; live blocks after exit: %d\n",
+              "background and frame, %zu for the logos (copies identical); live blocks after exit: %d\n",
               bmlogo.XSize, bmlogo.YSize, xSize, ySize, Frame, Total - Frame,
               GUI_ALLOC_GetNumLiveBlocks());
   return 0;
