@@ -104,6 +104,22 @@ inline long AreaCoord(int p, int s, int zoom, int size) {
   return a < size ? a : -1;
 }
 
+// One client row: each shown-area pixel from sx on becomes zoom client pixels; pixels outside
+// the shown area or the buffer are black.
+template <class Pixel>
+void ZoomRow(uint32_t* out, int dstW, int zoom, int sx, const PAINT_AREA& a, int vxSize, Pixel pixel) {
+  int px = 0;
+  for (long ax = sx; px < dstW; ++ax) {
+    if (ax >= a.w) break;
+    long vx = a.x + ax;
+    uint32_t c = ax < 0 || vx < 0 || vx >= vxSize ? 0xFF000000u : pixel(vx);
+    int n = std::min(zoom, dstW - px);
+    for (int k = 0; k < n; ++k) out[px + k] = c;
+    px += n;
+  }
+  std::fill(out + px, out + dstW, 0xFF000000u);
+}
+
 }  // namespace
 
 PAINT_AREA PAINT_ShownArea(int layer, bool virt) {
@@ -137,28 +153,26 @@ bool PAINT_LayerPicture(int layer, bool virt, int sx, int sy, int zoom, uint32_t
       const uint8_t* e = t->header + SIM_PALETTE + 4 * i;
       pal[i] = 0xFF000000u | uint32_t(e[2]) << 16 | uint32_t(e[1]) << 8 | e[0];
     }
+  long lastVy = -2;
   for (int py = 0; py < dstH; ++py) {
     uint32_t* out = dst + size_t(py) * dstStride;
     long ay = ok ? AreaCoord(py, sy, zoom, a.h) : -1;
     long vy = ay < 0 ? -1 : a.y + ay;
     if (vy < 0 || vy >= t->vySize) {
       std::fill(out, out + dstW, 0xFF000000u);
+      lastVy = -2;
       continue;
     }
-    const uint8_t* row = t->pixels + size_t(vy) * t->stride;
-    for (int px = 0; px < dstW; ++px) {
-      long ax = AreaCoord(px, sx, zoom, a.w);
-      long vx = ax < 0 ? -1 : a.x + ax;
-      if (vx < 0 || vx >= t->vxSize) {
-        out[px] = 0xFF000000u;
-        continue;
-      }
-      uint32_t c = t->bitsPerPixel <= 8 ? pal[row[vx]] : (Load32(row + 4 * size_t(vx)) | 0xFF000000u);
-      // Repeat the pixel for the rest of its zoom block.
-      int n = std::min(zoom - px % zoom, dstW - px);
-      std::fill(out + px, out + px + n, c);
-      px += n - 1;
+    if (vy == lastVy) {  // the next row of the same zoom block
+      std::memcpy(out, out - dstStride, size_t(dstW) * 4);
+      continue;
     }
+    lastVy = vy;
+    const uint8_t* row = t->pixels + size_t(vy) * t->stride;
+    if (t->bitsPerPixel <= 8)
+      ZoomRow(out, dstW, zoom, sx, a, t->vxSize, [&](long vx) { return pal[row[vx]]; });
+    else
+      ZoomRow(out, dstW, zoom, sx, a, t->vxSize, [&](long vx) { return Load32(row + 4 * size_t(vx)) | 0xFF000000u; });
   }
   return ok;
 }

@@ -298,12 +298,20 @@ void ViewWindow::PaintPicture(QPainter& p) {
                   std::max(0, a.h - data_.scrollY));
       QRect inside = shown.intersected(QRect(0, 0, t->vxSize, t->vySize)).intersected(
           QRect(shown.topLeft(), QSize(W, H)));
-      p.fillRect(0, 0, W, H, Qt::black);
-      if (!inside.isEmpty()) {
-        QImage img(t->pixels + size_t(inside.y()) * t->stride + 4 * size_t(inside.x()), inside.width(),
-                   inside.height(), qsizetype(t->stride), QImage::Format_RGB32);
-        p.drawImage(inside.topLeft() - shown.topLeft(), img);
+      QRect target(inside.topLeft() - shown.topLeft(), inside.size());
+      // Black only where no pixel goes: the right and the bottom band.
+      if (target.isEmpty()) {
+        p.fillRect(0, 0, W, H, Qt::black);
+        return;
       }
+      if (target.right() + 1 < W) p.fillRect(target.right() + 1, 0, W - target.right() - 1, H, Qt::black);
+      if (target.bottom() + 1 < H) p.fillRect(0, target.bottom() + 1, target.right() + 1, H - target.bottom() - 1, Qt::black);
+      if (target.x() > 0) p.fillRect(0, 0, target.x(), H, Qt::black);
+      if (target.y() > 0) p.fillRect(target.x(), 0, target.width(), target.y(), Qt::black);
+      QImage img(t->pixels + size_t(inside.y()) * t->stride + 4 * size_t(inside.x()), inside.width(),
+                 inside.height(), qsizetype(t->stride), QImage::Format_RGB32);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.drawImage(target.topLeft(), img);
       return;
     }
   } else {

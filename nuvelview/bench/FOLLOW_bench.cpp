@@ -1,0 +1,85 @@
+// Cost of following a changing layer: the viewer's own CPU time per second while it shows a
+// layer that the simulation redraws every frame, against the CPU time of copying the same
+// pixels once per frame. Prints one line: zoom, viewer ms/s, copy ms/s, ratio.
+//   nuvelview_follow_bench ZOOM SECONDS FPS     (nuvelsim must already run, see bench/)
+#include "FRAME.h"
+#include "SIM.h"
+#include "VIEWS.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+static double CpuSeconds() {
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+static void RunFor(double seconds) {
+  QEventLoop loop;
+  QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s ZOOM SECONDS FPS\n", argv[0]);
+    return 2;
+  }
+  int zoom = std::atoi(argv[1]);
+  double seconds = std::atof(argv[2]);
+  int fps = std::atoi(argv[3]);
+  QApplication app(argc, argv);
+  FRAME_SETTINGS s;
+  s.alwaysOnTop = 0;
+  Frame f(s);
+  f.resize(1400, 1000);
+  f.show();
+  QElapsedTimer t;
+  t.start();
+  while (!(SIM_IsValid() && SIM_GetLayerCount() >= 1 && SIM_GetLayer(0)->header) && t.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  const SIM_LAYER* l = SIM_GetLayer(0);
+  if (!l->header) {
+    std::fprintf(stderr, "no simulation found\n");
+    return 1;
+  }
+  ViewWindow* view = nullptr;
+  for (ViewWindow* v : f.Views())
+    if (v->Kind() == VIEW_LAYER) view = v;
+    else v->Sub()->close();
+  if (!view) return 1;
+  f.Client()->setActiveSubWindow(view->Sub());
+  if (zoom > 1) f.OnCommand(CMD_ZOOM0 + (zoom == 2 ? 1 : zoom == 3 ? 2 : 4));
+  view->Sub()->resize(QSize(l->xSize, l->ySize) + f.ChildNonClient());
+  RunFor(1.0);  // warm up
+  double c0 = CpuSeconds();
+  RunFor(seconds);
+  double viewer = (CpuSeconds() - c0) / seconds;
+
+  // The peer: one copy of the layer per frame.
+  size_t bytes = size_t(l->vySize) * l->stride;
+  std::vector<uint8_t> copy(bytes);
+  int frames = int(fps * seconds);
+  c0 = CpuSeconds();
+  for (int i = 0; i < frames; ++i) {
+    std::memcpy(copy.data(), l->pixels, bytes);
+    asm volatile("" : : "r"(copy.data()) : "memory");
+  }
+  double copyCost = (CpuSeconds() - c0) / seconds;
+  if (copyCost <= 0) copyCost = 1e-6;
+  std::printf("zoom %d: viewer %.1f ms CPU per second, copying once per frame %.1f ms per second, ratio %.2f\n", zoom,
+              viewer * 1000, copyCost * 1000, viewer / copyCost);
+  return 0;
+}
