@@ -133,6 +133,7 @@ static int _Score(int f, int j, int W, int H) {
 
 void GEN_Supersample(const uint8_t* pDrawn, int Stride, int w, int h, int SuppressOpt, uint8_t* pOut) {
   int W = (w + 3) / 4, H = (h + 3) / 4;
+  if (W <= 0 || H <= 0) return;
   if (_DefaultV < 0) {
     /* Without a chosen default every phase takes part. */
     for (int i = 0; i < 4; i++) _aEnH[i] = _aEnV[i] = 1;

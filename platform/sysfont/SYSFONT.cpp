@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -33,10 +34,20 @@ static FT_Library _Library() {
   return lib;
 }
 
+/* fontconfig once per process, released at exit. */
+static bool _FcReady() {
+  static bool ok = [] {
+    if (!FcInit()) return false;
+    std::atexit(FcFini);
+    return true;
+  }();
+  return ok;
+}
+
 static const std::set<std::string>& _Faces() {
   static std::set<std::string> faces = [] {
     std::set<std::string> s;
-    if (!FcInit()) return s;
+    if (!_FcReady()) return s;
     FcPattern* pat = FcPatternCreate();
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
     FcFontSet* fs = FcFontList(nullptr, pat, os);
@@ -65,7 +76,7 @@ int SYSFONT_EnumFaces(void (*pfFace)(const char*, void*), void* pContext) {
 int SYSFONT_FaceExists(const char* sFace) { return sFace && _Faces().count(sFace) ? 1 : 0; }
 
 static bool _Locate(const SYSFONT_LOGFONT* lf, std::string* pFile, int* pIndex) {
-  if (!FcInit()) return false;
+  if (!_FcReady()) return false;
   FcPattern* pat = FcPatternCreate();
   char face[sizeof lf->FaceName + 1];
   std::memcpy(face, lf->FaceName, sizeof lf->FaceName);
