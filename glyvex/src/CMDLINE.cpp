@@ -290,10 +290,6 @@ static void _Exec_create(void) {
     _Fail("Extended fonts can only be created using Unicode encoding.");
     return;
   }
-  if (height == 0) {
-    _Fail("CMDLINE_GetDecValue: Not a decimal value");
-    return;
-  }
   SYSFONT_LOGFONT lf = {};
   lf.Height = height;
   lf.Weight = weight;
@@ -487,7 +483,8 @@ int CMDLINE_Execute(int argc, char** argv) {
     }
   }
   if (!failed) return 0;
-  if (!ERR_GetNoMessages()) _PrintOptionList(stderr);
+  /* With exit queued the run ends quietly; errors are in the error file. */
+  if (!ERR_GetNoMessages() && !_ExitQueued) _PrintOptionList(stderr);
   return 1;
 }
 

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -202,6 +205,25 @@ TEST(CFont, SavingIsSafe) {
   /* No temporary file is left behind after a successful save. */
   EXPECT_NE(Save(f.get(), out), "");
   int files = 0;
+  for (const auto& e : fs::directory_iterator(t.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
+  /* A write error (the file size limit) is reported, and the old file stays. */
+  std::string before2 = ReadText(out);
+  for (int i = 0; i < 300; i++) Put(f.get(), 0x100 + i, {"#", "#", "#", "#"});
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = {4000, old.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &small);
+  unsigned errs = ERR_GetCount();
+  FONT_SetFileName(f.get(), out.c_str());
+  int rc = SaveFont(f.get(), SAVE_FORMAT_C, 0);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(rc, 1);
+  EXPECT_GT(ERR_GetCount(), errs);
+  EXPECT_EQ(ReadText(out), before2);
+  files = 0;
   for (const auto& e : fs::directory_iterator(t.path())) files += e.is_regular_file();
   EXPECT_EQ(files, 1);
   /* An extended character with an advance but no bitmap is kept and still compiles. */
