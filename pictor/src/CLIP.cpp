@@ -40,5 +40,6 @@ IMAGE_DATA* CLIP_Paste(void) {
     }
   }
   pImage->HasAlpha = AnyTrans ? 1 : 0;
+  IMAGE_SetCurrent(pImage);
   return pImage;
 }

@@ -9,8 +9,8 @@
    = 255 - transparency when HasAlpha is set, else opaque. 0 on success, 1 on failure. */
 int CLIP_Copy(const IMAGE_DATA* pImage);
 /* The clipboard picture as a new true-colour image (transparency = 255 - alpha, HasAlpha set
-   when a pixel is not fully opaque), or nullptr when the clipboard holds no picture. The
-   caller makes it the current image (without undo push). */
+   when a pixel is not fully opaque), which replaces the current image (no undo push) and is
+   returned; nullptr, and the current image kept, when the clipboard holds no picture. */
 IMAGE_DATA* CLIP_Paste(void);
 
 #endif

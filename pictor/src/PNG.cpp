@@ -62,7 +62,6 @@ struct LOADSTATE {
   png_infop info = nullptr;
   IMAGE_DATA* pImage = nullptr;
   std::vector<png_bytep> aRows;
-  std::vector<uint8_t> Pixels;
 };
 
 bool _Decode(LOADSTATE* st, MEMSRC* src) {
@@ -88,31 +87,28 @@ bool _Decode(LOADSTATE* st, MEMSRC* src) {
   /* An image without alpha needs no composition onto its bKGD colour: it is opaque. */
   double FileGamma;
   if (png_get_gAMA(png, info, &FileGamma) && FileGamma > 0) png_set_gamma(png, PNG_SCREEN_GAMMA, FileGamma);
-  if (!FileAlpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  /* Rows come out in the stored byte order: blue, green, red, transparency (255 - alpha). */
+  png_set_bgr(png);
+  if (FileAlpha) png_set_invert_alpha(png);
+  else png_set_filler(png, 0x00, PNG_FILLER_AFTER);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected row layout");
-  if (!IMAGE_SizeOk(int32_t(w), int32_t(h), 32)) {
-    st->pImage = IMAGE_Create(int32_t(w), int32_t(h), 0);  /* reports the size */
-    return false;
-  }
-  st->Pixels.resize(size_t(w) * h * 4);
+  IMAGE_DATA* pImage = IMAGE_Create(int32_t(w), int32_t(h), 0);  /* reports a size it refuses */
+  if (!pImage) return false;
+  st->pImage = pImage;
   st->aRows.resize(h);
-  for (png_uint_32 y = 0; y < h; y++) st->aRows[y] = st->Pixels.data() + size_t(y) * w * 4;
+  for (png_uint_32 y = 0; y < h; y++) st->aRows[y] = IMAGE_GetRow(pImage, int(y));
   png_read_image(png, st->aRows.data());
   png_read_end(png, nullptr);
-  IMAGE_DATA* pImage = IMAGE_Create(int32_t(w), int32_t(h), 0);
-  if (!pImage) return false;
   bool AnyTrans = false;
-  for (png_uint_32 y = 0; y < h; y++) {
-    const uint8_t* s = st->aRows[y];
-    uint8_t* d = IMAGE_GetRow(pImage, int(y));
-    for (png_uint_32 x = 0; x < w; x++, s += 4, d += 4) {
-      d[0] = s[2];
-      d[1] = s[1];
-      d[2] = s[0];
-      d[3] = uint8_t(255 - s[3]);
-      if (s[3] != 255) AnyTrans = true;
+  for (png_uint_32 y = 0; y < h && !AnyTrans; y++) {
+    const uint8_t* p = st->aRows[y];
+    for (png_uint_32 x = 0; x < w; x++) {
+      if (p[4 * x + 3]) {
+        AnyTrans = true;
+        break;
+      }
     }
   }
   pImage->HasAlpha = (FileAlpha || AnyTrans) ? 1 : 0;

@@ -50,6 +50,7 @@ TEST_F(Clip, CopyThenPasteKeepsColours) {
   EXPECT_EQ(qAlpha(q.pixel(2, 0)), 200);
   IMAGE_DATA* back = CLIP_Paste();
   ASSERT_NE(back, nullptr);
+  EXPECT_EQ(IMAGE_pCurrent, back);
   EXPECT_EQ(back->NumColors, 0u);
   EXPECT_TRUE(back->HasAlpha);
   for (int i = 0; i < 6; i++) {
@@ -60,7 +61,7 @@ TEST_F(Clip, CopyThenPasteKeepsColours) {
       EXPECT_EQ(got & 0xFFFFFF, want & 0xFFFFFF) << i;
     }
   }
-  IMAGE_Delete(back);
+  IMAGE_SetCurrent(nullptr);
   IMAGE_Delete(img);
 }
 
@@ -76,8 +77,9 @@ TEST_F(Clip, OpaqueImagesAndEmptyClipboard) {
   EXPECT_FALSE(back->HasAlpha);
   EXPECT_EQ(IMAGE_GetColor(back, 0, 0), 0x00112233u);
   EXPECT_EQ(IMAGE_GetColor(back, 1, 0), 0x00445566u);
-  IMAGE_Delete(back);
-  IMAGE_Delete(img);
   QGuiApplication::clipboard()->setText("no picture");
   EXPECT_EQ(CLIP_Paste(), nullptr);
+  EXPECT_EQ(IMAGE_pCurrent, back);  /* kept */
+  IMAGE_SetCurrent(nullptr);
+  IMAGE_Delete(img);
 }
