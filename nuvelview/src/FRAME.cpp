@@ -272,6 +272,7 @@ QMdiSubWindow* Frame::AddChild(ViewWindow* v, const QPoint& pos, const QSize& cl
   sub->setProperty("nuvelClass", VIEW_ClassName(v->Kind()));
   sub->setOption(QMdiSubWindow::RubberBandResize, false);
   v->SetTitle();
+  v->UpdateLimits();
   sub->resize(clientSize + ChildNonClient());
   sub->move(pos);
   sub->show();

@@ -148,6 +148,7 @@ void ViewWindow::SetZoom(int zoom, bool grid) {
   data_.zoom = zoom;
   data_.grid = grid ? 1 : 0;
   SetTitle();
+  UpdateLimits();
   if (sub) {
     QSize nc = frame_->ChildNonClient();
     QSize full = FullClientSize() + nc;
@@ -163,10 +164,29 @@ void ViewWindow::SetZoom(int zoom, bool grid) {
 void ViewWindow::FitToSize() {
   QMdiSubWindow* sub = Sub();
   if (!sub || sub->isMaximized()) return;
+  UpdateLimits();
   QSize target = FullClientSize() + frame_->ChildNonClient();
   sub->resize(target + QSize(20, 20));
   sub->resize(target);
   AdjustScrollBars();
+}
+
+void ViewWindow::UpdateLimits() {
+  QMdiSubWindow* sub = Sub();
+  if (!sub) return;
+  QSize lim;
+  if (kind_ == VIEW_COLORS) {
+    lim = QSize(162, 162);
+  } else if (kind_ == VIEW_LAYER) {
+    lim = ContentSize() * data_.zoom;
+  } else if (kind_ == VIEW_COMPOSITE) {
+    const SIM_LAYER* t = SIM_GetLayer(0);
+    QSize comp = FullClientSize() / std::max(1, data_.zoom);
+    lim = QSize(std::max(comp.width(), t->vxSize), std::max(comp.height(), t->vySize)) * data_.zoom;
+  }
+  if (lim.isEmpty()) return;  // nothing attached: keep the last limit
+  QSize outer = lim + frame_->ChildNonClient();
+  if (sub->maximumSize() != outer) sub->setMaximumSize(outer);
 }
 
 void ViewWindow::AdjustScrollBars() {
@@ -211,6 +231,7 @@ void ViewWindow::scrollContentsBy(int, int) {
 }
 
 void ViewWindow::OnTimer() {
+  if (!(Sub() && Sub()->isMaximized())) UpdateLimits();
   if (kind_ == VIEW_LAYER) {
     viewport()->update();
     int ox = SIM_Read(data_.layer, SIM_ORGX), oy = SIM_Read(data_.layer, SIM_ORGY);

@@ -51,6 +51,8 @@ class ViewWindow : public QAbstractScrollArea {
   void FitToSize();
   /* Puts the window's picture on the clipboard as a device-independent bitmap. */
   bool CopyToClipboard();
+  /* The client area grows at most to the content at the current zoom (palette: 162 x 162). */
+  void UpdateLimits();
 
   /* The composite image shared by all composite windows (B,G,R,0). */
   static const std::vector<uint32_t>& CompositeImage(int* w, int* h);

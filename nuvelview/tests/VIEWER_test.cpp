@@ -137,6 +137,16 @@ TEST_F(ViewerTest, PicturesEqualTheSectionPixels) {
     }
   }
   EXPECT_EQ(Find(f, VIEW_LAYER, 0)->Sub()->windowTitle(), "Vis.Layer #0, 48*36, 32bpp @ 5,3, 300%");
+  // A window grows at most to its content at its zoom; a palette window to 162 x 162.
+  ViewWindow* big = Find(f, VIEW_LAYER, 0);
+  big->Sub()->resize(900, 900);
+  PumpFor(30);
+  EXPECT_EQ(big->viewport()->size(), QSize(48 * 3, 36 * 3));
+  ViewWindow* pal = Find(f, VIEW_COLORS, 1);
+  ASSERT_NE(pal, nullptr);
+  pal->Sub()->resize(900, 900);
+  PumpFor(30);
+  EXPECT_EQ(pal->size(), QSize(162, 162));
   // The virtual-layer window shows the whole buffer.
   f.OnCommand(CMD_VIRTLAYER0);
   ViewWindow* virt = Find(f, VIEW_LAYER, 0, 1);
