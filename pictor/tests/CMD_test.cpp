@@ -176,6 +176,7 @@ TEST_F(Batch, SaveCompletesFileNames) {
       {"-saveasa,5", "img/a.png"},         {"-saveasa,4", "img/a.gif"},           {"-saveasa,3", "img/a.dta"},
       {"-saveasname.ext,2", "img/name.ext"}, {"-saveassub/deeper/x,2", "sub/deeper/x.bmp"},
       {"-saveassub/,2", "sub/pal4.bmp"},   {"-saveas./here,2", "here.bmp"},
+      {"-saveasout.c,1,8", "img/out.c"},   {"-saveasa16.c,1,16,1", "img/a16.c"},  {"-saveasc,1", "img/c.c"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.arg);
