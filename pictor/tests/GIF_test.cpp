@@ -162,6 +162,15 @@ TEST(GifRead, ScreenLimits) {
     EXPECT_EQ(l.img, nullptr) << name;
     EXPECT_NE(l.err.find("GIF too large"), std::string::npos) << l.err;
   }
+  /* 8,000,001 bytes are too many, however valid the start. */
+  TempDir t;
+  auto big = ReadBytes(Corpus("gif/generated/w2000.gif"));
+  big.resize(8000001, 0);
+  WriteBytes(t / "big.gif", big);
+  Loaded tooLong;
+  Capture(&tooLong, [&] { return LoadFile(t / "big.gif"); });
+  EXPECT_EQ(tooLong.img, nullptr);
+  EXPECT_NE(tooLong.err.find("File too long"), std::string::npos) << tooLong.err;
   Loaded ok;
   Capture(&ok, [&] { return LoadFile(Corpus("gif/generated/w2000.gif")); });
   ASSERT_NE(ok.img, nullptr) << ok.err;

@@ -83,6 +83,12 @@ TEST(SbmpRead, DamagedFiles) {
     EXPECT_NE(r.err.find(c.msg), std::string::npos) << c.what << ": " << r.err;
     EXPECT_EQ(r.img != nullptr, c.partial) << c.what;
   }
+  std::vector<uint8_t> big = Cat(Header(1, 1, 0), {1, 0, 1, 2, 3});
+  big.resize(8000001, 0);
+  Result tooLong;
+  Load(big, &tooLong);
+  EXPECT_EQ(tooLong.img, nullptr);
+  EXPECT_NE(tooLong.err.find("File too long"), std::string::npos) << tooLong.err;
   Result r;
   Load(Cat(Header(2, 1, 0), {1, 0, 9, 8, 7, 1, 0}), &r);
   ASSERT_NE(r.img, nullptr);
