@@ -68,8 +68,9 @@ void ERR_CmdLineError(const char* sText) {
       std::fprintf(_pErrFile, "\r\n* %4d-%02d-%02d, %02d:%02d:%02d\r\n%s", tm.tm_year + 1900, tm.tm_mon + 1,
                    tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, sText);
       std::fflush(_pErrFile);
+      if (_ExitQueued) return;
     }
-    if (_ExitQueued) return;
+    /* Without an error file the text still reaches the console. */
   }
   ERR_Console(sText);
 }

@@ -210,6 +210,14 @@ TEST(CmdLineProgram, ErrorsGoToTheConsoleOrTheErrorFile) {
   }
 }
 
+TEST(CmdLineProgram, ErrorWithoutErrorFileReachesTheConsole) {
+  Glyvex g;
+  fs::create_directory(g.dir / "Glyvex.err");  /* the error file cannot be created */
+  RunResult r = g.Run({"-exit", "-createdejavu sans,REGULAR,16,STD,UC16"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Font does not exist"), std::string::npos);
+}
+
 TEST(CmdLineProgram, UnknownOptionStopsTheCommandLine) {
   Glyvex g;
   RunResult r = g.Run({"-foo", kCreate, "-saveasx.c,C", "-exit"});
