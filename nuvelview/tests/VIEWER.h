@@ -119,6 +119,7 @@ class Mapped {
   }
   Mapped(const Mapped&) = delete;
   bool Ok() const { return v_ != nullptr; }
+  void Set(size_t off, int32_t x) { std::memcpy(v_ + off, &x, 4); }
   int32_t F(size_t off) const {
     int32_t x;
     std::memcpy(&x, v_ + off, 4);

@@ -156,6 +156,13 @@ TEST_F(ViewerTest, PicturesEqualTheSectionPixels) {
   EXPECT_EQ(virt->viewport()->size(), QSize(64, 40));
   EXPECT_EQ(Diff(Grab(virt), RefLayer(m0, true, 1, false, 0, 64, 40)), "");
 
+  // The simulation moves the visible area: the title follows.
+  m0.Set(92, 7);
+  m0.Set(96, 1);
+  EXPECT_TRUE(Pump([&] { return Find(f, VIEW_LAYER, 0, 0)->Sub()->windowTitle() == "Vis.Layer #0, 48*36, 32bpp @ 7,1, 300%"; }, 2000));
+  m0.Set(92, 5);
+  m0.Set(96, 3);
+
   // Composite: 32-bit alpha on layer 0, index 0 transparent on layer 1, colour key and Alpha on
   // layer 2 (AlphaMode 0).
   ViewWindow* c = Find(f, VIEW_COMPOSITE);
@@ -275,6 +282,15 @@ TEST_F(ViewerTest, MenuStatesWithNoneOneAndTwoLayersAndDisplayModes) {
   f.ApplyDisplayMode(false);  // OK again opens a further one
   EXPECT_EQ(f.CountViews(VIEW_COMPOSITE), 2);
   EXPECT_EQ(f.StatusPart(1)->text(), "Multi layer mode");
+  // Once one was opened in this run, a new attach opens no composite window by itself.
+  for (ViewWindow* v : f.Views())
+    if (v->Kind() == VIEW_COMPOSITE) delete v->Sub();
+  s.Stop();
+  ASSERT_TRUE(Pump([] { return !SIM_IsOpen(0); }));
+  Sim again({"--layers", "2", "--size", "32x24", "--bpp", "8,16", "--fps", "0"});
+  ASSERT_TRUE(Pump([] { return Attached(2); }));
+  PumpFor(100);
+  EXPECT_EQ(f.CountViews(VIEW_COMPOSITE), 0);
   f.OnCommand(CMD_ALWAYSONTOP);
   EXPECT_FALSE(f.Settings().alwaysOnTop);
   EXPECT_FALSE(f.windowFlags() & Qt::WindowStaysOnTopHint);
