@@ -269,9 +269,10 @@ TEST(CFont, GeneratedFontsCompileAndRebuildTheirPixels) {
   static const char* names[] = {"STD", "AA2", "AA4", "EXT", "EXT_FRM", "EXT_AA2", "EXT_AA4"};
   TempDir t;
   struct Case {
-    int type, method, compat, magX, magY;
-  } cases[] = {{0, 0, 0, 1, 1}, {1, 0, 0, 1, 1}, {2, 0, 0, 1, 1}, {1, 1, 0, 1, 1}, {3, 0, 0, 1, 1},
-               {4, 0, 0, 1, 1}, {5, 0, 0, 1, 1}, {6, 0, 0, 1, 1}, {0, 0, 1, 2, 1}, {6, 0, 1, 1, 2}};
+    int type, method, compat, magX, magY, enc;
+  } cases[] = {{0, 0, 0, 1, 1, 0}, {1, 0, 0, 1, 1, 0}, {2, 0, 0, 1, 1, 0}, {1, 1, 0, 1, 1, 0}, {3, 0, 0, 1, 1, 0},
+               {4, 0, 0, 1, 1, 0}, {5, 0, 0, 1, 1, 0}, {6, 0, 0, 1, 1, 0}, {0, 0, 1, 2, 1, 0}, {6, 0, 1, 1, 2, 0},
+               {2, 0, 0, 1, 1, FONT_ENC_JIS}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << names[c.type] << " method " << c.method << " compat " << c.compat << " mag "
                                       << c.magX << "x" << c.magY);
@@ -279,13 +280,15 @@ TEST(CFont, GeneratedFontsCompileAndRebuildTheirPixels) {
     lf.Height = 15;
     lf.CharSet = 1;
     std::strcpy(lf.FaceName, "DejaVu Sans");
-    FontPtr f(GEN_CreateFont(&lf, c.type, FONT_ENC_UC16, c.method));
+    FontPtr f(GEN_CreateFont(&lf, c.type, c.enc, c.method));
     ASSERT_TRUE(f);
     FONT_EnableRange(f.get(), 0, 0xFFFF, 0);
     FONT_EnableRange(f.get(), 0x20, 0x7E, 1);
     FONT_EnableRange(f.get(), 0xA0, 0x17F, 1);
     FONT_EnableChar(f.get(), 0x064E, 1);
-    std::string id = std::string("F") + names[c.type] + std::to_string(c.method) + std::to_string(c.compat);
+    FONT_EnableRange(f.get(), 0x815F, 0x8160, 1);  /* Shift-JIS codes of a JIS font */
+    std::string id = std::string("F") + names[c.type] + std::to_string(c.method) + std::to_string(c.compat) +
+                     std::to_string(c.enc);
     fs::path src = t / (id + ".c");
     SETTINGS s = {c.compat, c.magX, c.magY, 0, 0, 0, 0, 0, 0, 0, 0};
     ASSERT_NE(Save(f.get(), src, s), "");
