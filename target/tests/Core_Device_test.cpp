@@ -52,8 +52,14 @@ void Exit(DEVICE *p) {
   GUI_ALLOC_FreeFixedBlock(p->pDriverContext);
   p->pDriverContext = nullptr;
 }
+int ControlCache(DEVICE *, int Cmd) {
+  g_Log.push_back("cache " + std::to_string(Cmd));
+  return 10 + Cmd;
+}
+void SetOrg(DEVICE *, int x, int y) { g_Log.push_back("org " + std::to_string(x) + "," + std::to_string(y)); }
 GUI_DEVFUNC GetDevFunc(DEVICE **, int Index) {
   switch (Index) {
+    case FUNC_CONTROLCACHE: return (GUI_DEVFUNC)ControlCache;
     case FUNC_SETSIZE: return (GUI_DEVFUNC)SetSize;
     case FUNC_SETVSIZE: return (GUI_DEVFUNC)SetVSize;
     case FUNC_INIT: return (GUI_DEVFUNC)Init;
@@ -75,7 +81,7 @@ I32 GetDevProp(DEVICE *p, int Index) {
   }
 }
 const DEVICE_API kDriverApi = {0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, GetDevFunc, GetDevProp, nullptr, nullptr};
+                               SetOrg, GetDevFunc, GetDevProp, nullptr, nullptr};
 
 // A device at the head of the chain that owns nothing: it hands every function and property
 // of the device behind it out, replacing the device pointer.
@@ -121,9 +127,13 @@ TEST_F(CoreDevice, LayerSequenceSizesInitialisesAndExits) {
   EXPECT_EQ(1u, BENCH_Display_GetCalls()[0].LayerIndex);
   EXPECT_EQ((unsigned)CMD_INIT, BENCH_Display_GetCalls()[0].Cmd);
   EXPECT_EQ(m_Live + 1, GUI_ALLOC_GetNumLiveBlocks());
+  EXPECT_EQ(11, LCD_ControlCacheEx(1, CACHE_LOCK));
+  EXPECT_EQ(0, LCD_SetOrgEx(1, 3, -4));
   LCD_ExitEx(1);
   EXPECT_EQ(nullptr, GUI_DEVICE_GetFirst(1));
-  EXPECT_EQ(std::vector<std::string>({"size 20x10", "vsize 40x30", "init", "exit"}), g_Log);
+  EXPECT_EQ(std::vector<std::string>(
+                {"size 20x10", "vsize 40x30", "init", "cache 1", "org 3,-4", "exit"}),
+            g_Log);
 }
 
 TEST_F(CoreDevice, ForwardingHeadPassesFunctionsToTheDriverBehindIt) {
@@ -148,6 +158,8 @@ TEST_F(CoreDevice, ForwardingHeadPassesFunctionsToTheDriverBehindIt) {
 TEST_F(CoreDevice, LayersWithoutDriverAndBadArguments) {
   EXPECT_EQ(1, LCD_SetSizeEx(2, 4, 4));
   EXPECT_EQ(1, LCD_InitEx(2));
+  EXPECT_EQ(0, LCD_ControlCacheEx(2, CACHE_FLUSH));
+  EXPECT_EQ(1, LCD_SetOrgEx(2, 0, 0));
   EXPECT_EQ(0, LCD_GetXSizeEx(2));
   EXPECT_EQ(0, LCD_GetXSizeEx(-1));
   EXPECT_EQ(nullptr, GUI_DEVICE_CreateAndLink(&kDriverApi, nullptr, 0, GUI_NUM_LAYERS));
