@@ -47,14 +47,14 @@ static int _FillTree(OCTREE* pTree, const IMAGE_DATA* pImage, bool SkipTranspare
   return 0;
 }
 
-/* Palette of at most MaxColors colours into BEST_Pal / BEST_aCount, sorted by count when
-   Sort is set. Returns the number of colours, 0 on failure. */
+/* Palette of at most Limit colours into BEST_Pal / BEST_aCount, sorted by count when Sort is
+   set. Returns the number of colours (0 when every pixel was skipped), -1 on failure. */
 static int _Palette(IMAGE_DATA* pImage, uint32_t Limit, bool SkipTransparent, bool Sort) {
   OCTREE* pTree = OCTREE_Create(Limit, 8);
-  if (!pTree) return 0;
+  if (!pTree) return -1;
   if (_FillTree(pTree, pImage, SkipTransparent) || OCTREE_GetNumLeaves(pTree) > 256) {
     OCTREE_Delete(pTree);
-    return 0;
+    return -1;
   }
   uint32_t L = OCTREE_GetColors(pTree, BEST_Pal.aColor, BEST_aCount);
   OCTREE_Delete(pTree);
@@ -80,10 +80,10 @@ int BEST_Palette(IMAGE_DATA* pImage, int MaxColors) {
     ERR_Report("Internal error : pBitmapOrg == NULL");
     return 0;
   }
-  uint32_t K = IMAGE_CountColors(pImage);
-  if (!K) return 0;
-  uint32_t M = std::min<uint32_t>(uint32_t(std::clamp(MaxColors, 1, 256)), K);
-  return _Palette(pImage, M, false, true);
+  /* A leaf limit of min(MaxColors, number of colours) builds the same tree as MaxColors: with
+     no more colours than the limit nothing is ever merged. So the count is not needed. */
+  int L = _Palette(pImage, uint32_t(std::clamp(MaxColors, 1, 256)), false, true);
+  return L < 0 ? 0 : L;
 }
 
 static bool _HasTransparentPixel(const IMAGE_DATA* pImage) {
@@ -138,9 +138,8 @@ static IMAGE_DATA* _MapBehindTransparent(IMAGE_DATA* pImage, uint32_t L, COLOR C
 /* With PreserveTrans, transparent pixels of a true-colour image must land on a transparent
    entry: entry 0 is reserved for them and Limit colours of the other pixels follow. */
 static IMAGE_DATA* _ReserveTransparent(IMAGE_DATA* pImage, uint32_t Limit, bool Sort) {
-  uint32_t K = IMAGE_CountColors(pImage);
-  if (!K) return nullptr;
-  int L = _Palette(pImage, std::min(Limit, K), true, Sort);
+  int L = _Palette(pImage, Limit, true, Sort);
+  if (L < 0) return nullptr;
   return _MapBehindTransparent(pImage, uint32_t(L), 0xFFFFFF);
 }
 
@@ -181,6 +180,6 @@ IMAGE_DATA* BEST_Reduce(IMAGE_DATA* pImage, int NumColors) {
   }
   if (NumColors >= 2 && _MustReserve(pImage)) return _ReserveTransparent(pImage, uint32_t(NumColors - 1), false);
   int L = _Palette(pImage, uint32_t(NumColors), false, false);
-  if (!L) return nullptr;
+  if (L <= 0) return nullptr;
   return PAL_MapImage(&BEST_Pal, pImage, uint32_t(L), 1);
 }

@@ -38,6 +38,12 @@ struct OCTREE {
   std::vector<INNER> aInner;
   std::vector<LEAF> aLeaf;
   std::vector<uint32_t> FreeInner, FreeLeaf;
+  /* The path of the last insertion (references per level down to its leaf), valid until a
+     merge frees nodes: a colour sharing its leading bits starts below the shared part. */
+  bool PathValid = false;
+  int PathLeaf = 0;
+  unsigned LastR = 0, LastG = 0, LastB = 0;
+  uint32_t aPath[9];
 };
 
 static void _ReportMemory(size_t Bytes) {
@@ -108,6 +114,7 @@ static void _Reduce(OCTREE* t) {
   if (Level < 0) return;
   uint32_t i = t->aReducible[Level];
   INNER n = t->aInner[i];
+  t->PathValid = false;
   /* Allocate before taking anything apart so a failed allocation leaves the tree intact. */
   _Room(t->FreeInner, 1);
   _Room(t->FreeLeaf, 8);
@@ -132,12 +139,39 @@ static void _Reduce(OCTREE* t) {
   t->NumLeaves = t->NumLeaves + 1 - uint32_t(NumChildren);
 }
 
+static inline unsigned _ChildNo(unsigned r, unsigned g, unsigned b, int Level) {
+  int Shift = 7 - Level;
+  return ((r >> Shift) & 1) << 2 | ((g >> Shift) & 1) << 1 | ((b >> Shift) & 1);
+}
+
+static inline void _AddToLeaf(OCTREE* t, uint32_t Ref, unsigned r, unsigned g, unsigned b, uint32_t Count) {
+  LEAF& l = t->aLeaf[Ref & ~kLeafBit];
+  l.Count += Count;
+  l.SumR += uint64_t(r) * Count;
+  l.SumG += uint64_t(g) * Count;
+  l.SumB += uint64_t(b) * Count;
+}
+
 int OCTREE_AddColors(OCTREE* t, unsigned Red, unsigned Green, unsigned Blue, uint32_t Count) {
   if (!t || !Count) return 0;
+  unsigned r = Red & 0xFF, g = Green & 0xFF, b = Blue & 0xFF;
   try {
     uint32_t Parent = kNone;
     unsigned ChildNo = 0;
-    for (int Level = 0;; Level++) {
+    int Level = 0;
+    if (t->PathValid) {
+      unsigned Diff = (r ^ t->LastR) | (g ^ t->LastG) | (b ^ t->LastB);
+      int Same = Diff ? __builtin_clz(Diff) - 24 : 8;  /* leading levels with the same child */
+      if (Same >= t->PathLeaf) {
+        _AddToLeaf(t, t->aPath[t->PathLeaf], r, g, b, Count);
+        t->LastR = r, t->LastG = g, t->LastB = b;
+        return 0;
+      }
+      Parent = t->aPath[Same] - 1;
+      ChildNo = _ChildNo(r, g, b, Same);
+      Level = Same + 1;
+    }
+    for (;; Level++) {
       uint32_t Ref = _Slot(t, Parent, ChildNo);
       if (!Ref) {
         if (Level == t->Depth) {
@@ -148,20 +182,20 @@ int OCTREE_AddColors(OCTREE* t, unsigned Red, unsigned Green, unsigned Blue, uin
         }
         _Slot(t, Parent, ChildNo) = Ref;
       }
+      t->aPath[Level] = Ref;
       if (Ref & kLeafBit) {
-        LEAF& l = t->aLeaf[Ref & ~kLeafBit];
-        l.Count += Count;
-        l.SumR += uint64_t(Red & 0xFF) * Count;
-        l.SumG += uint64_t(Green & 0xFF) * Count;
-        l.SumB += uint64_t(Blue & 0xFF) * Count;
+        _AddToLeaf(t, Ref, r, g, b, Count);
+        t->PathLeaf = Level;
         break;
       }
-      int Shift = 7 - Level;
-      ChildNo = ((Red >> Shift) & 1) << 2 | ((Green >> Shift) & 1) << 1 | ((Blue >> Shift) & 1);
+      ChildNo = _ChildNo(r, g, b, Level);
       Parent = Ref - 1;
     }
+    t->LastR = r, t->LastG = g, t->LastB = b;
+    t->PathValid = true;
     while (t->NumLeaves > t->LeafLimit) _Reduce(t);
   } catch (const std::bad_alloc&) {
+    t->PathValid = false;
     _ReportMemory((t->aInner.size() + 1) * sizeof(INNER));
     return 1;
   }

@@ -42,10 +42,11 @@ void PAL_InitSearch(PAL_SEARCH* s, const PALETTE* pPal) {
     s->aR[k] = uint8_t(COLOR_R(c));
     s->aB[k] = uint8_t(COLOR_B(c));
     s->aIndex[k] = aOrder[k];
+    s->aPos[aOrder[k]] = uint8_t(k);
   }
 }
 
-int PAL_Search(const PAL_SEARCH* s, COLOR Color) {
+int PAL_SearchFrom(const PAL_SEARCH* s, COLOR Color, int Hint) {
   int n = int(s->NumEntries);
   if (!n) return 0;
   int r = int(COLOR_R(Color)), g = int(COLOR_G(Color)), b = int(COLOR_B(Color));
@@ -60,7 +61,8 @@ int PAL_Search(const PAL_SEARCH* s, COLOR Color) {
       iBest = s->aIndex[k];
     }
   };
-  /* Entries farther away in green alone than the best distance cannot win or tie. */
+  if (Hint >= 0 && Hint < n) Try(s->aPos[Hint]);
+  /* Entries farther away in green alone than the best distance can neither win nor tie. */
   for (int k = Start; k < n; k++) {
     int dg = s->aG[k] - g;
     if (uint32_t(dg * dg) > Best) break;
@@ -73,6 +75,8 @@ int PAL_Search(const PAL_SEARCH* s, COLOR Color) {
   }
   return iBest;
 }
+
+int PAL_Search(const PAL_SEARCH* s, COLOR Color) { return PAL_SearchFrom(s, Color, -1); }
 
 IMAGE_DATA* PAL_MapImage(const PALETTE* pPal, IMAGE_DATA* pImage, uint32_t NumColors, int DeleteInput) {
   if (!pImage) {
@@ -101,11 +105,12 @@ IMAGE_DATA* PAL_MapImage(const PALETTE* pPal, IMAGE_DATA* pImage, uint32_t NumCo
     PAL_SEARCH Search;
     PAL_InitSearch(&Search, pPal);
     /* Direct-mapped cache of recent answers, keyed by the 24-bit colour. */
-    enum { CACHE_BITS = 14 };
+    enum { CACHE_BITS = 16 };
     static thread_local uint32_t aKey[1 << CACHE_BITS];
     static thread_local uint8_t aVal[1 << CACHE_BITS];
     std::memset(aKey, 0xFF, sizeof aKey);  /* 0xFFFFFFFF is never a 24-bit key */
     bool Preserve = SETTINGS.PreserveTrans != 0;
+    int Last = 0;
     for (int y = 0; y < pImage->ySize; y++) {
       const uint8_t* pSrc = IMAGE_GetRow(pImage, y);
       uint8_t* pDst = IMAGE_GetRow(pNew, y);
@@ -120,9 +125,10 @@ IMAGE_DATA* PAL_MapImage(const PALETTE* pPal, IMAGE_DATA* pImage, uint32_t NumCo
         uint32_t h = (Key * 2654435761u) >> (32 - CACHE_BITS);
         if (aKey[h] != Key) {
           aKey[h] = Key;
-          aVal[h] = uint8_t(PAL_Search(&Search, c));
+          aVal[h] = uint8_t(PAL_SearchFrom(&Search, c, Last));
         }
         pDst[x] = aVal[h];
+        Last = aVal[h];
       }
     }
   }

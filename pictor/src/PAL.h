@@ -23,10 +23,13 @@ int PAL_FindNearest(COLOR Color, const PALETTE* pPal);
 struct PAL_SEARCH {
   uint32_t NumEntries;
   uint8_t aG[256], aR[256], aB[256];
-  uint16_t aIndex[256];
+  uint16_t aIndex[256];  /* palette index of sorted entry k */
+  uint8_t aPos[256];     /* sorted position of palette index i */
 };
 void PAL_InitSearch(PAL_SEARCH* pSearch, const PALETTE* pPal);
 int PAL_Search(const PAL_SEARCH* pSearch, COLOR Color);
+/* The same answer, found faster when entry Hint (any valid index) is already near. */
+int PAL_SearchFrom(const PAL_SEARCH* pSearch, COLOR Color, int Hint);
 
 /* New palette image of the image's size with NumColors entries (at least the palette's size,
    at most 256): entries 0..n-1 are the palette's colours, the rest 0. Pixels are mapped to

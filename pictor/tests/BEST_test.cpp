@@ -114,6 +114,7 @@ TEST(Nearest, EqualsBruteForceOnRandomPalettes) {
       int expect = BruteNearest(c, v);
       ASSERT_EQ(PAL_FindNearest(c, &pal), expect) << round << " " << k;
       ASSERT_EQ(PAL_Search(&s, c), expect) << round << " " << k;
+      ASSERT_EQ(PAL_SearchFrom(&s, c, int(rng() % pal.NumEntries)), expect) << round << " " << k;
     }
   }
   // Exactly equal to entries 3 and 7: the lower index.
