@@ -15,12 +15,20 @@ using namespace testutil;
 namespace {
 
 // The program and this test read settings only from a private configuration folder.
-const fs::path kConfig = [] {
-  char tmpl[] = "/tmp/nuvel-cmd-cfg-XXXXXX";
-  fs::path p = mkdtemp(tmpl);
-  setenv("XDG_CONFIG_HOME", p.c_str(), 1);
-  return p;
-}();
+// Removed again when the test program ends.
+struct ConfigHome {
+  fs::path dir;
+  ConfigHome() {
+    char tmpl[] = "/tmp/nuvel-cmd-cfg-XXXXXX";
+    dir = mkdtemp(tmpl);
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  }
+  ~ConfigHome() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+const ConfigHome kHome;
 
 // A folder with img/pal8.bmp (252 colours), img/pal4.bmp (12 colours) and img/rgb24.bmp.
 class Batch : public ::testing::Test {
@@ -186,8 +194,9 @@ TEST_F(Batch, SaveCompletesFileNames) {
     ASSERT_TRUE(fs::exists(dir / c.file));
     std::string ext = fs::path(c.file).extension();
     std::string why;
-    if (ext == ".bmp" || ext == ".png" || ext == ".gif")
+    if (ext == ".bmp" || ext == ".png" || ext == ".gif") {
       EXPECT_TRUE(SamePixels(dir / "img/pal4.bmp", dir / c.file, &why)) << why;
+    }
   }
   // The longest file name a folder takes (255 characters) is written too.
   std::string base(251, 'n');

@@ -13,12 +13,21 @@ using namespace testutil;
 
 namespace {
 
-const fs::path kConfig = [] {
-  char tmpl[] = "/tmp/nuvel-settings-XXXXXX";
-  fs::path p = mkdtemp(tmpl);
-  setenv("XDG_CONFIG_HOME", p.c_str(), 1);
-  return p;
-}();
+// Removed again when the test program ends.
+struct ConfigHome {
+  fs::path dir;
+  ConfigHome() {
+    char tmpl[] = "/tmp/nuvel-settings-XXXXXX";
+    dir = mkdtemp(tmpl);
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  }
+  ~ConfigHome() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+const ConfigHome kHome;
+const fs::path kConfig = kHome.dir;
 const fs::path kIni = kConfig / "Tarvex" / "Pictor.ini";
 
 const char kSettings[] = "Software\\Tarvex\\Pictor\\Settings";
