@@ -158,8 +158,11 @@ TEST_F(Bmp, BadFilesFailWithAMessageOrLoad) {
         EXPECT_FALSE(g_messages.empty());
       } else {
         for (int y = 0; y < img.p->ySize; y++)
-          for (int x = 0; x < img.p->xSize; x++)
-            if (img.p->NumColors) ASSERT_LT(IMAGE_GetPixel(img.p, x, y), img.p->NumColors);
+          for (int x = 0; x < img.p->xSize; x++) {
+            if (img.p->NumColors) {
+              ASSERT_LT(IMAGE_GetPixel(img.p, x, y), img.p->NumColors);
+            }
+          }
       }
     }
   EXPECT_GE(failed, 5);
