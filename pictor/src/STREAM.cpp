@@ -7,6 +7,7 @@
  */
 #include "STREAM.h"
 
+#include "CSRC.h"
 #include "ERR.h"
 #include "SETTINGS.h"
 
@@ -38,35 +39,11 @@ struct OUT {
   }
 };
 
-struct STREAM_FORMAT {
-  int Format;
-  int BitsPerPixel;
-  int BytesPerLine;  /* per pixel x 8 for packed, in bytes otherwise: see _BytesPerLine */
-};
-
-unsigned _Q5(unsigned v) { return (v * 31 + 128) / 255; }
-unsigned _Q6(unsigned v) { return (v * 63 + 127) / 255; }
-unsigned _Q4(unsigned v) { return (v + 8) / 17; }
-
 }  // namespace
 
-/* The 16-bit word of a colour in the layout of FORMAT 8-13 (12, 13: as 8, 9) and 19-28. */
-static unsigned _Word(int Format, COLOR c) {
-  unsigned r = COLOR_R(c), g = COLOR_G(c), b = COLOR_B(c);
-  switch (Format) {
-    case 8: case 12: case 27: return _Q5(r) | _Q6(g) << 5 | _Q5(b) << 11;
-    case 9: case 13: case 28: return _Q5(b) | _Q6(g) << 5 | _Q5(r) << 11;
-    case 10: case 25: return _Q5(r) | _Q5(g) << 5 | _Q5(b) << 10;
-    case 11: case 26: return _Q5(b) | _Q5(g) << 5 | _Q5(r) << 10;
-    case 19: return _Q4(r) | _Q4(g) << 4 | _Q4(b) << 8;
-    case 20: return _Q4(b) | _Q4(g) << 4 | _Q4(r) << 8;
-    case 21: return (_Q4(r) | _Q4(g) << 4 | _Q4(b) << 8) << 4;
-    case 22: return (_Q4(b) | _Q4(g) << 4 | _Q4(r) << 8) << 4;
-    case 23: return _Q4(r) << 1 | _Q4(g) << 6 | _Q4(b) << 11;
-    case 24: return _Q4(b) << 1 | _Q4(g) << 6 | _Q4(r) << 11;
-  }
-  return 0;
-}
+/* The 16-bit word of a colour in the layout of FORMAT 8-13 (12, 13: as 8, 9) and 19-28, shared
+   with the C writer. */
+static unsigned _Word(int Format, COLOR c) { return unsigned(CSRC_Encode16(Format, c)); }
 
 static bool _IsPaletteFormat(int Format) { return Format == 1 || Format == 2 || Format == 4 || Format == 5 || Format == 6 || Format == 7; }
 
