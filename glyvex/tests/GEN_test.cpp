@@ -290,6 +290,46 @@ TEST(GenFonts, InternalAntialiasing) {
   }
 }
 
+TEST(GenFonts, MissingStylesAreSynthesised) {
+  /* DejaVu Math TeX Gyre has one regular face only: bold and italic are made from it. */
+  const char* face = "DejaVu Math TeX Gyre";
+  auto ink = [](FONT_DATA* f, unsigned code, int* firstX, int* lastX) {
+    FONT_LoadChar(f, code);
+    int n = 0, rows = FONT_GetRows(f, code);
+    *firstX = *lastX = -1;
+    for (int y = 0; y < rows; y++)
+      for (int x = 0; x < f->aChar[code].XSize; x++) {
+        if (FONT_GetPixel(f, code, x, y) <= 0) continue;
+        n++;
+        if (*firstX < 0) *firstX = x;  /* leftmost ink of the top row with ink */
+        *lastX = x;
+      }
+    return n;
+  };
+  int f0, l0, f1, l1, f2, l2;
+  auto reg = Create(face, -40, FONT_TYPE_EXT);
+  auto bold = Create(face, -40, FONT_TYPE_EXT, FONT_ENC_UC16, FONT_AA_OS, 700);
+  ASSERT_TRUE(reg && bold);
+  int nr = ink(reg.get(), 'l', &f0, &l0), nb = ink(bold.get(), 'l', &f1, &l1);
+  EXPECT_GT(nb, nr * 5 / 4);
+  SYSFONT_LOGFONT lf = {};
+  lf.Height = -40;
+  lf.Italic = 1;
+  std::strcpy(lf.FaceName, face);
+  FontPtr it(GEN_CreateFont(&lf, FONT_TYPE_EXT, FONT_ENC_UC16, FONT_AA_OS));
+  ASSERT_TRUE(it);
+  ink(it.get(), 'l', &f2, &l2);
+  /* The stem leans: its left edge moves right from bottom to top. */
+  auto left = [](FONT_DATA* f, int y) {
+    for (int x = 0; x < f->aChar['l'].XSize; x++)
+      if (FONT_GetPixel(f, 'l', x, y) > 0) return x;
+    return -1;
+  };
+  int rows = it->aChar['l'].YSize;
+  EXPECT_EQ(left(reg.get(), 5), left(reg.get(), reg->aChar['l'].YSize - 8));
+  EXPECT_GE(left(it.get(), 5) - left(it.get(), rows - 8), 3);
+}
+
 TEST(GenFonts, HeightsBeyondTheSurfaceAreRefused) {
   unsigned before = ERR_GetCount();
   EXPECT_FALSE(Create("DejaVu Sans", 2000, FONT_TYPE_EXT));

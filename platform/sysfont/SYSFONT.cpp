@@ -8,6 +8,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_SYNTHESIS_H
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@ struct SYSFONT {
   int Index;
   int Ppem;
   bool Mono;
+  bool Embolden;  /* synthetic bold: the face has no weight as heavy as asked */
   SYSFONT_TEXTMETRIC Metric;
 };
 
@@ -75,7 +77,15 @@ int SYSFONT_EnumFaces(void (*pfFace)(const char*, void*), void* pContext) {
 
 int SYSFONT_FaceExists(const char* sFace) { return sFace && _Faces().count(sFace) ? 1 : 0; }
 
-static bool _Locate(const SYSFONT_LOGFONT* lf, std::string* pFile, int* pIndex) {
+struct _MATCH {
+  std::string File;
+  int Index = 0;
+  bool Embolden = false;
+  bool HasMatrix = false;
+  FcMatrix Matrix;
+};
+
+static bool _Locate(const SYSFONT_LOGFONT* lf, _MATCH* pMatch) {
   if (!_FcReady()) return false;
   FcPattern* pat = FcPatternCreate();
   char face[sizeof lf->FaceName + 1];
@@ -96,8 +106,15 @@ static bool _Locate(const SYSFONT_LOGFONT* lf, std::string* pFile, int* pIndex) 
     int index = 0;
     if (FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
       FcPatternGetInteger(m, FC_INDEX, 0, &index);
-      *pFile = reinterpret_cast<const char*>(file);
-      *pIndex = index;
+      pMatch->File = reinterpret_cast<const char*>(file);
+      pMatch->Index = index;
+      FcBool b = FcFalse;
+      if (FcPatternGetBool(m, FC_EMBOLDEN, 0, &b) == FcResultMatch) pMatch->Embolden = b == FcTrue;
+      FcMatrix* mx = nullptr;
+      if (FcPatternGetMatrix(m, FC_MATRIX, 0, &mx) == FcResultMatch && mx) {
+        pMatch->HasMatrix = true;
+        pMatch->Matrix = *mx;
+      }
       ok = true;
     }
     FcPatternDestroy(m);
@@ -110,11 +127,18 @@ static int _Round(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
 SYSFONT* SYSFONT_Create(const SYSFONT_LOGFONT* pLogFont) {
   if (!pLogFont || !_Library()) return nullptr;
-  std::string file;
-  int index = 0;
-  if (!_Locate(pLogFont, &file, &index)) return nullptr;
+  _MATCH match;
+  if (!_Locate(pLogFont, &match)) return nullptr;
+  const std::string& file = match.File;
+  int index = match.Index;
   FT_Face face = nullptr;
   if (FT_New_Face(_Library(), file.c_str(), index, &face)) return nullptr;
+  /* Symbol fonts map their codes through the symbol character map. */
+  if (!face->charmap) {
+    for (int i = 0; i < face->num_charmaps; i++) {
+      if (face->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL) FT_Set_Charmap(face, face->charmaps[i]);
+    }
+  }
   if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
     FT_Done_Face(face);
     return nullptr;
@@ -145,6 +169,16 @@ SYSFONT* SYSFONT_Create(const SYSFONT_LOGFONT* pLogFont) {
   f->Index = index;
   f->Ppem = ppem;
   f->Mono = pLogFont->Quality == 3;
+  f->Embolden = match.Embolden;
+  if (match.HasMatrix) {
+    /* Synthetic oblique (the face has no italic). */
+    FT_Matrix mx;
+    mx.xx = static_cast<FT_Fixed>(match.Matrix.xx * 65536.0);
+    mx.xy = static_cast<FT_Fixed>(match.Matrix.xy * 65536.0);
+    mx.yx = static_cast<FT_Fixed>(match.Matrix.yx * 65536.0);
+    mx.yy = static_cast<FT_Fixed>(match.Matrix.yy * 65536.0);
+    FT_Set_Transform(face, &mx, nullptr);
+  }
   SYSFONT_TEXTMETRIC& m = f->Metric;
   m.Ascent = _Round(static_cast<double>(winA) * ppem / upem);
   if (h > 0) {
@@ -188,8 +222,11 @@ long SYSFONT_GetFontData(SYSFONT* pFont, uint32_t Tag, uint32_t Offset, void* pB
 
 static int _Load(SYSFONT* pFont, unsigned Code, bool Mono) {
   FT_UInt gi = FT_Get_Char_Index(pFont->Face, Code);
-  FT_Int32 flags = FT_LOAD_RENDER | (Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
-  return FT_Load_Glyph(pFont->Face, gi, flags) ? 1 : 0;
+  FT_Int32 target = Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
+  if (!pFont->Embolden) return FT_Load_Glyph(pFont->Face, gi, FT_LOAD_RENDER | target) ? 1 : 0;
+  if (FT_Load_Glyph(pFont->Face, gi, target)) return 1;
+  FT_GlyphSlot_Embolden(pFont->Face->glyph);
+  return FT_Render_Glyph(pFont->Face->glyph, Mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) ? 1 : 0;
 }
 
 int SYSFONT_GetCharExtent(SYSFONT* pFont, unsigned Code, int* pWidth, int* pHeight) {

@@ -14,6 +14,8 @@
  *    FT_LOAD_TARGET_NORMAL for grey ones (FreeType's 0-255 coverage v becomes the level
  *    (v * 64 + 127) / 255, 0-64);
  *  - a glyph without ink has a 1 x 1 black box and no bitmap data;
+ *  - a weight or slant the face family does not have is synthesised as fontconfig's match
+ *    asks (emboldened outlines, oblique transform);
  *  - glyph origin: x = bitmap left, y = bitmap top above the baseline; advance = FreeType's
  *    hinted advance rounded to whole pixels.
  * Codes are Unicode code points (the font's Unicode character map).
