@@ -154,14 +154,17 @@ class Mapped {
 // What a layer window must show: client (px, py) at zoom z is area pixel (px / z, py / z)
 // of the visible rectangle at (OrgX, OrgY) or the virtual area; grid lines at multiples of z
 // inside the zoomed area; black elsewhere.
-inline QImage RefLayer(const Mapped& m, bool virt, int z, bool grid, uint32_t gridRgb, int W, int H) {
+// sx, sy: the scroll position in layer pixels.
+inline QImage RefLayer(const Mapped& m, bool virt, int z, bool grid, uint32_t gridRgb, int W, int H, int sx = 0,
+                       int sy = 0) {
   QImage img(W, H, QImage::Format_RGB32);
   int ax = virt ? 0 : m.F(92), ay = virt ? 0 : m.F(96);
   int aw = virt ? m.VW() : m.W(), ah = virt ? m.VH() : m.H();
   for (int py = 0; py < H; ++py)
     for (int px = 0; px < W; ++px) {
       uint32_t c = 0;
-      int x = px / z, y = py / z;
+      int x = sx + px / z, y = sy + py / z;
+      if (grid && ((aw - sx) * z <= px || (ah - sy) * z <= py)) x = aw;  // beyond the zoomed picture
       if (x < aw && y < ah) {
         if (grid && ((px % z == 0 && px > 0) || (py % z == 0 && py > 0)))
           c = gridRgb;

@@ -137,6 +137,26 @@ TEST_F(ViewerTest, PicturesEqualTheSectionPixels) {
     }
   }
   EXPECT_EQ(Find(f, VIEW_LAYER, 0)->Sub()->windowTitle(), "Vis.Layer #0, 48*36, 32bpp @ 5,3, 300%");
+  // Scrolling a zoomed window that is smaller than its content.
+  {
+    ViewWindow* v = Find(f, VIEW_LAYER, 1);
+    Activate(f, v);
+    f.OnCommand(CMD_ZOOM0 + 4);  // 400%: the window keeps its size, scroll bars appear
+    PumpFor(30);
+    ASSERT_TRUE(v->horizontalScrollBar()->isVisible());
+    v->horizontalScrollBar()->setValue(5);
+    v->verticalScrollBar()->setValue(3);
+    PumpFor(30);
+    EXPECT_EQ(v->Data().scrollX, 5);
+    EXPECT_EQ(v->Data().scrollY, 3);
+    QSize vp = v->viewport()->size();
+    EXPECT_EQ(Diff(Grab(v), RefLayer(m1, false, 4, false, 0, vp.width(), vp.height(), 5, 3)), "");
+    // The last position shows the right edge: maximum = content - page.
+    v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->maximum());
+    EXPECT_EQ(v->Data().scrollX, m1.W() - vp.width() / 4);
+    v->horizontalScrollBar()->setValue(0);
+    v->verticalScrollBar()->setValue(0);
+  }
   // A window grows at most to its content at its zoom; a palette window to 162 x 162.
   ViewWindow* big = Find(f, VIEW_LAYER, 0);
   big->Sub()->resize(900, 900);
