@@ -206,6 +206,30 @@ TEST(GenFreeType, StandardTypesHaveCellHeightAndAdvances) {
   }
 }
 
+TEST(GenFreeType, GammaTablesForSystemAntialiasing) {
+  SETTINGS on = {0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0};
+  ASSERT_EQ(WriteSettings(&on), 0);
+  for (int type : {FONT_TYPE_AA2, FONT_TYPE_AA4}) {
+    auto f = Create("Liberation Sans", 18, type);
+    ASSERT_TRUE(f);
+    RefFont ref(FcMatchFile("Liberation Sans"), 18);
+    for (unsigned code : {'a', 'g', 'W', '@'}) {
+      FONT_LoadChar(f.get(), code);
+      RefGlyph g;
+      ref.Render(code, false, &g);
+      for (int y = 0; y < g.rows; y++) {
+        for (int x = 0; x < g.width; x++) {
+          int cx = x + g.left, cy = y + ref.ascent - g.top, v = g.px[y * g.width + x];
+          if (cx < 0 || cx >= f->aChar[code].XSize || cy < 0 || cy >= 18) continue;
+          ASSERT_EQ(FONT_GetPixel(f.get(), code, cx, cy), v ? GEN_GetGammaIndex(type == FONT_TYPE_AA2 ? 2 : 4, 255 - v) : 0);
+        }
+      }
+    }
+  }
+  SETTINGS off = {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+  WriteSettings(&off);
+}
+
 TEST(GenFreeType, FramedFontAddsTheFrame) {
   auto f = Create("DejaVu Sans", 16, FONT_TYPE_EXT_FRM);
   ASSERT_TRUE(f);
