@@ -71,7 +71,8 @@ TEST_F(ViewerTest, AttachFollowsSizeChangeDetachesAndAttachesAgain) {
     Sim s({"--layers", "2", "--size", "80x60", "--bpp", "32,8", "--fps", "0", "--bkcolor", "0x00FF00"});
     ASSERT_TRUE(s.Ready());
     ASSERT_TRUE(Pump([] { return Attached(2) && SIM_Read(0, SIM_XSIZE) == 80; }));
-    PumpFor(100);
+    EXPECT_TRUE(Pump([&] { return Find(f, VIEW_COMPOSITE)->Sub()->windowTitle() == "Composite 80*60"; }, 5000));
+    EXPECT_TRUE(Pump([&] { return Find(f, VIEW_LAYER, 0)->Sub()->windowTitle() == "Vis.Layer #0, 80*60, 32bpp @ 0,0"; }, 5000));
     EXPECT_EQ(f.CountViews(VIEW_LAYER), 2);  // no new windows
     EXPECT_EQ(f.CountViews(VIEW_COLORS) + f.CountViews(VIEW_COLORS_RGB), 2);
     EXPECT_EQ(f.CountViews(VIEW_COMPOSITE), 1);
@@ -225,15 +226,13 @@ TEST_F(ViewerTest, MouseArrivesInTheSectionAndInTheStatusBar) {
   EXPECT_EQ(m1.F(80), 10);
   EXPECT_EQ(m1.F(84), 7);
   EXPECT_EQ(m1.F(88), 0);
-  PumpFor(80);
   uint32_t rgb = Grab(v1).pixel(10, 7) & 0xFFFFFF;
-  EXPECT_EQ(f.StatusPart(0)->text(), QString::asprintf("WM_MOUSEMOVE (x=10, y=7, BGR=%02X %02X %02X)", rgb & 255,
-                                                       rgb >> 8 & 255, rgb >> 16));
+  QString moved = QString::asprintf("WM_MOUSEMOVE (x=10, y=7, BGR=%02X %02X %02X)", rgb & 255, rgb >> 8 & 255, rgb >> 16);
+  EXPECT_TRUE(Pump([&] { return f.StatusPart(0)->text() == moved; }, 5000)) << f.StatusPart(0)->text().toStdString();
   send(v1, QEvent::MouseButtonPress, QPoint(12, 9), Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
   EXPECT_EQ(m1.F(80), 12);
   EXPECT_EQ(m1.F(88), 1 | 4);
-  PumpFor(80);
-  EXPECT_TRUE(f.StatusPart(0)->text().endsWith(" Pressed"));
+  EXPECT_TRUE(Pump([&] { return f.StatusPart(0)->text().endsWith(" Pressed"); }, 5000));
   send(v1, QEvent::MouseButtonRelease, QPoint(12, 9), Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
   EXPECT_EQ(m1.F(88), 8);
   // Zoom 2 halves the position.
@@ -249,8 +248,7 @@ TEST_F(ViewerTest, MouseArrivesInTheSectionAndInTheStatusBar) {
   EXPECT_EQ(m1.F(80), -1);
   EXPECT_EQ(m1.F(84), -1);
   EXPECT_EQ(m1.F(88), 0);
-  PumpFor(80);
-  EXPECT_EQ(f.StatusPart(0)->text(), "Mouse moved out");
+  EXPECT_TRUE(Pump([&] { return f.StatusPart(0)->text() == "Mouse moved out"; }, 5000));
   // A point outside the client area counts as outside.
   send(v1, QEvent::MouseMove, QPoint(500, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   EXPECT_EQ(m1.F(80), -1);
@@ -339,7 +337,19 @@ TEST_F(ViewerTest, SettingsAreReadAtStartAndWrittenAtTheEnd) {
   viewer.setProgram(NUVEL_BIN_DIR "/nuvelview");
   viewer.start();
   ASSERT_TRUE(viewer.waitForStarted());
-  PumpFor(600);
+  // Wait until the viewer has its SIGTERM handler (bit 14 of the caught-signal mask).
+  auto catchesTerm = [&] {
+    FILE* st = std::fopen(("/proc/" + std::to_string(viewer.processId()) + "/status").c_str(), "r");
+    if (!st) return false;
+    char line[256];
+    unsigned long long mask = 0;
+    while (std::fgets(line, sizeof line, st))
+      if (std::sscanf(line, "SigCgt: %llx", &mask) == 1) break;
+    std::fclose(st);
+    return (mask & (1ull << 14)) != 0;
+  };
+  ASSERT_TRUE(Pump(catchesTerm, 10000));
+  PumpFor(200);
   ::kill(pid_t(viewer.processId()), SIGTERM);
   ASSERT_TRUE(viewer.waitForFinished(5000));
   EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
