@@ -314,6 +314,42 @@ TEST(GenFonts, InternalAntialiasing) {
   }
 }
 
+TEST(GenFonts, InternalAntialiasingWithFixedPhasesIsABoxFilter) {
+  /* With fixed phases every output pixel counts the ink of its 4 x 4 block of FreeType's
+     1-bit glyph at four times the height, the blocks starting at the default vertical phase. */
+  SETTINGS fixed = {0, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0};
+  ASSERT_EQ(WriteSettings(&fixed), 0);
+  static const int map[17] = {0, 1, 2, 3, 4, 5, 6, 7, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  auto f = Create("Liberation Sans", 15, FONT_TYPE_AA4, FONT_ENC_UC16, FONT_AA_INTERNAL);
+  ASSERT_TRUE(f);
+  RefFont ref(FcMatchFile("Liberation Sans"), 60);
+  for (unsigned code = 0x21; code <= 0x7E; code++) {
+    FONT_LoadChar(f.get(), code);
+    int fv = GEN_GetDefaultVPhase();
+    ASSERT_GE(fv, 0);
+    RefGlyph g;
+    ASSERT_TRUE(ref.Render(code, true, &g));
+    auto ink = [&](int x, int y) {  /* pixel of the 4x cell */
+      int gx = x - g.left, gy = y - (ref.ascent - g.top);
+      return gx >= 0 && gy >= 0 && gx < g.width && gy < g.rows && g.px[gy * g.width + gx];
+    };
+    ASSERT_EQ(f->aChar[code].XSize, (g.advance + 3) / 4);
+    for (int y = 0; y < 15; y++) {
+      for (int x = 0; x < f->aChar[code].XSize; x++) {
+        int n = 0;
+        for (int j = 0; j < 4; j++)
+          for (int i = 0; i < 4; i++) {
+            int px = 4 * x + i, py = 4 * y + j + fv;
+            n += px < g.advance && py < 60 && ink(px, py);
+          }
+        ASSERT_EQ(FONT_GetPixel(f.get(), code, x, y), map[n]) << std::hex << code << std::dec << " " << x << "," << y;
+      }
+    }
+  }
+  SETTINGS off = {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+  WriteSettings(&off);
+}
+
 TEST(GenFonts, MissingStylesAreSynthesised) {
   /* DejaVu Math TeX Gyre has one regular face only: bold and italic are made from it. */
   const char* face = "DejaVu Math TeX Gyre";
