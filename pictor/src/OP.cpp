@@ -238,6 +238,11 @@ IMAGE_DATA* OP_Scale(IMAGE_DATA* pImage, int xSize, int ySize) {
   return pNew;
 }
 
+IMAGE_DATA* OP_Shrink(IMAGE_DATA* pImage) {
+  if (!_Check(pImage)) return nullptr;
+  return OP_Scale(pImage, (pImage->xSize + 1) / 2, (pImage->ySize + 1) / 2);
+}
+
 /* Alpha ---------------------------------------------------------------------------------- */
 
 static IMAGE_DATA* _LoadBmp(const char* sFile) {

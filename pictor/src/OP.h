@@ -19,6 +19,8 @@ IMAGE_DATA* OP_RotateCW(IMAGE_DATA* pImage);
 /* Area average into a true-colour image; the same image when the size is unchanged. Sizes
    below 1 or a result above IMAGE_MAX_BYTES: "Illegal size.", nullptr. */
 IMAGE_DATA* OP_Scale(IMAGE_DATA* pImage, int xSize, int ySize);
+/* "Shrink to 50%": OP_Scale to ((xSize + 1) / 2, (ySize + 1) / 2). */
+IMAGE_DATA* OP_Shrink(IMAGE_DATA* pImage);
 /* Both Windows bitmaps are read and checked before anything is built; nullptr on failure. */
 IMAGE_DATA* OP_CreateAlpha(const char* sFile1, const char* sFile2);
 IMAGE_DATA* OP_LoadAlphaMask(IMAGE_DATA* pImage, const char* sMaskFile);

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 /* The last palette file read successfully (NumEntries 0 until then). */
 extern PALETTE CUSTOM_Pal;
@@ -23,6 +24,13 @@ int PALFILE_Decode(const unsigned char* pData, size_t NumBytes, PALETTE* pPal);
 /* 0 on success, 1 when refused (no palette, or fewer than 2 entries) or a write failed
    (message reported). */
 int PALFILE_Save(IMAGE_DATA* pImage, FILE* pFile);
+/* "Save palette": writes the palette file sFileName anew (missing folders created) through a
+   temporary file in the same folder, so that a failed save leaves an existing file intact.
+   0 on success, 1 on failure (message reported). */
+int PALFILE_SaveAs(IMAGE_DATA* pImage, const char* sFileName);
+/* The proposed name of "Save palette": the folder of the source path, "/", its base name,
+   "_Palette.GUIPal". */
+std::string PALFILE_ProposeName(const char* sSourcePath);
 /* Maps the image into the custom palette (entries as many as the palette has); consumes
    pImage on success. nullptr (message reported) when no palette file was read. */
 IMAGE_DATA* CUSTOM_Convert(IMAGE_DATA* pImage);

@@ -116,7 +116,7 @@ TEST(Op, ScaleByAreaAverageHandWorked) {
   const int r[9] = {0, 90, 255, 30, 60, 90, 255, 255, 0};
   std::vector<COLOR> px;
   for (int v : r) px.push_back(uint32_t(v) | 0x40u << 24);
-  IMAGE_DATA* s = OP_Scale(TrueColor(3, 3, px), 2, 2);
+  IMAGE_DATA* s = OP_Shrink(TrueColor(3, 3, px));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(IMAGE_GetPixel(s, 0, 0), 0x40000000u | 33);
   EXPECT_EQ(IMAGE_GetPixel(s, 1, 0), 0x40000000u | 160);

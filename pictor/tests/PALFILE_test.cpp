@@ -144,6 +144,32 @@ TEST(PalFile, SavesThatTheReaderWouldRejectAreRefused) {
   IMAGE_Delete(ok);
 }
 
+TEST(PalFile, SaveAsReplacesOnlyOnSuccess) {
+  TempDir d;
+  IMAGE_DATA* p = IMAGE_Create(1, 1, 2);
+  IMAGE_SetPalEntry(p, 1, 0x00FFFFFF);
+  auto target = d / "new" / "dir" / "x_Palette.GUIPal";
+  ASSERT_EQ(PALFILE_SaveAs(p, target.c_str()), 0);
+  EXPECT_EQ(ReadBytes(target), File("NuvelPal", {2, 0, 0x000000, 0xFFFFFF}));
+  IMAGE_DATA* t = IMAGE_Create(1, 1, 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(PALFILE_SaveAs(t, target.c_str()), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(ReadBytes(target), File("NuvelPal", {2, 0, 0x000000, 0xFFFFFF}));  // kept
+  size_t n = 0;
+  for (auto& e : fs::directory_iterator(target.parent_path())) n += e.is_regular_file();
+  EXPECT_EQ(n, 1u);  // no temporary file left behind
+  IMAGE_Delete(p);
+  IMAGE_Delete(t);
+
+  struct { const char* source; const char* proposed; } names[] = {
+      {"/home/u/img/logo.bmp", "/home/u/img/logo_Palette.GUIPal"},
+      {"pics/a.b.png", "pics/a.b_Palette.GUIPal"},
+      {"logo.gif", "logo_Palette.GUIPal"},
+  };
+  for (auto& c : names) EXPECT_EQ(PALFILE_ProposeName(c.source), c.proposed);
+}
+
 TEST(PalFile, CustomConvert) {
   // 16 greys; the image uses only two of them.
   CUSTOM_Pal.NumEntries = 16;
