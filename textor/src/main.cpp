@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     return 0;
+  }
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+    std::fputs("Usage: Textor <FILENAME.EXT>\n(no file name given, and no display for the dialog)\n", stderr);
+    return 1;
   }
   QApplication app(argc, argv);
   TextorDialog dialog;
