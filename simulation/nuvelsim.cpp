@@ -5,7 +5,8 @@
  * viewer writes back, and removes everything again when it gets SIGINT, SIGTERM or SIGHUP.
  *
  * The content is a pure function of (layer, x, y, frame), so a test can rebuild it, but tests
- * normally read the pixels back from the section itself.
+ * normally read the pixels back from the section itself. It also ends when the process that
+ * started it ends.
  */
 #include "PRES.h"
 #include "SHM.h"
@@ -17,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -234,6 +237,8 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGHUP, &sa, nullptr);
+  // Ends with the process that started it (a test that crashed leaves no simulation behind).
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
 
   SHM_SECTION* global = SHM_Create("NuvelGlobalMap", 4096);
   uint8_t* gview = global ? static_cast<uint8_t*>(SHM_Map(global)) : nullptr;
