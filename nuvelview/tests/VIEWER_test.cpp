@@ -314,6 +314,23 @@ TEST_F(ViewerTest, MenuStatesWithNoneOneAndTwoLayersAndDisplayModes) {
   EXPECT_FALSE(f.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
+TEST_F(ViewerTest, SimulationWithoutTheMarkerOpensNothing) {
+  Frame f(FRAME_SETTINGS{});
+  f.show();
+  {
+    Sim s({"--layers", "2", "--size", "32x24", "--marker", "0x64", "--fps", "0"});
+    ASSERT_TRUE(s.Ready());
+    ASSERT_TRUE(Pump([] { return SIM_IsOpen(0) && SIM_IsOpen(1); }));
+    PumpFor(300);
+    EXPECT_FALSE(SIM_IsValid());
+    EXPECT_EQ(f.Views().size(), 0);
+    f.UpdateMenus();
+    EXPECT_FALSE(f.Action(CMD_VISLAYER0)->isEnabled());
+    EXPECT_FALSE(f.Action(CMD_COMPOSITE)->isEnabled());
+  }
+  ASSERT_TRUE(Pump([] { return !SIM_IsOpen(0) && !SIM_IsOpen(1); }));  // let go when it ends
+}
+
 TEST_F(ViewerTest, SettingsAreReadAtStartAndWrittenAtTheEnd) {
   char dir[] = "/tmp/nuvelview_settings_XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
