@@ -1,6 +1,6 @@
 /*
- * BEST: best palette, best palette with a transparent entry, reduction to N colours, and the
- * colour count of the image model; all on the octree of OCTREE.h.
+ * BEST: best palette, best palette with a transparent entry and reduction to N colours, on the
+ * octree of OCTREE.h, mapped with the nearest-colour search of PAL.h.
  */
 #include "BEST.h"
 
@@ -9,7 +9,6 @@
 #include "SETTINGS.h"
 
 #include <algorithm>
-#include <vector>
 
 PALETTE BEST_Pal;
 uint32_t BEST_aCount[256];
