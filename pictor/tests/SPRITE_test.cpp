@@ -65,10 +65,9 @@ std::string Checker(const std::string& id, const std::vector<std::vector<uint32_
   return c.str();
 }
 
-/* gcc as for every generated file, except that the bitmap records give six of the seven
-   GUI_BITMAP fields (the draw methods stay 0), which -Wextra would flag. */
+/* gcc with the flags every generated file must pass. */
 bool Compile(const std::vector<fs::path>& sources, const fs::path& exe, std::string* log) {
-  std::vector<std::string> argv = {"gcc", "-std=c99", "-Wall", "-Wextra", "-Werror", "-Wno-missing-field-initializers",
+  std::vector<std::string> argv = {"gcc", "-std=c99", "-Wall", "-Wextra", "-Werror",
                                    "-I", NUVEL_GUI_H_DIR};
   for (auto& s : sources) argv.push_back(s.string());
   if (exe.empty()) argv.insert(argv.end(), {"-c", "-o", "/dev/null"});

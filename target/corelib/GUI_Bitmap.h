@@ -50,6 +50,12 @@ typedef struct GUI_BITMAP_s {
   const GUI_BITMAP_METHODS * pMethods;
 } GUI_BITMAP;
 
+/* Bitmap records are commonly written without their trailing members (an animated sprite's
+   frames omit pMethods, which then is NULL): accept that without a warning. */
+#if defined(__GNUC__) && !defined(__cplusplus)
+  #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+
 /* BitsPerPixel of run-length compressed palette data. */
 #define GUI_COMPRESS_RLE4 4
 #define GUI_COMPRESS_RLE8 8
