@@ -32,7 +32,7 @@ struct Drawer {
   void Step() {
     const DEVICE_API * pApi = Rig.pDevice->pDeviceApi;
     DEVICE * d = Rig.pDevice;
-    const int xs = Rig.xSize, ys = Rig.ySize;
+    const int xs = Ref.XSize(), ys = Ref.YSize();
     const unsigned Color = unsigned(R(0, 255));  /* bits above the display's depth must be dropped */
     const int Mode = R(0, 5) == 0 ? LCD_DRAWMODE_XOR : 0;
     switch (R(0, 6)) {
@@ -99,7 +99,7 @@ struct Drawer {
     if (R(0, 4) == 0 && (SrcBpp == 1 || Rig.pTable->OwnDrawing)) {
       Mode = LCD_DRAWMODE_XOR | (R(0, 1) ? LCD_DRAWMODE_TRANS : 0);
     }
-    const int x0 = R(-4, Rig.xSize), y0 = R(-4, Rig.ySize);
+    const int x0 = R(-4, Ref.XSize()), y0 = R(-4, Ref.YSize());
     SetMode(Mode, 0);
     Rig.pDevice->pDeviceApi->pfDrawBitmap(Rig.pDevice, x0, y0, bxs, bys, SrcBpp, BytesPerLine,
                                           aData.data(), Diff, UseTrans ? aTrans.data() : nullptr);
@@ -108,10 +108,10 @@ struct Drawer {
   }
 };
 
-/* Every pixel: display memory (through the orientation) and GetPixelIndex against the canvas. */
+/* Every pixel of the canvas: display memory (through the orientation) and GetPixelIndex. */
 ::testing::AssertionResult SameAsCanvas(const SPageRig & Rig, const BENCH_CANVAS & Ref, bool CheckDisplay) {
-  for (int y = 0; y < Rig.ySize; y++) {
-    for (int x = 0; x < Rig.xSize; x++) {
+  for (int y = 0; y < Ref.YSize(); y++) {
+    for (int x = 0; x < Ref.XSize(); x++) {
       const unsigned Want = Ref.Get(x, y);
       if (CheckDisplay && Rig.Logical(x, y) != Want) {
         return ::testing::AssertionFailure() << "display pixel (" << x << ", " << y << ") is "
@@ -128,8 +128,10 @@ struct Drawer {
 }
 
 /* Draws NumOps random operations through table t onto controller sCtl and checks the result;
- * cached tables also go through a locked, flushed and unlocked phase. */
-void RunRandom(const SPageTable & t, const std::string & sCtl, unsigned Seed, int NumOps) {
+ * cached tables also go through a locked, flushed and unlocked phase. With Virtual the visible
+ * size is smaller than the virtual one: the canvas then covers what the display keeps, the
+ * virtual extent on an unmirrored axis and the visible one on a mirrored axis. */
+void RunRandom(const SPageTable & t, const std::string & sCtl, unsigned Seed, int NumOps, bool Virtual = false) {
   std::mt19937 Rnd(Seed);
   std::unique_ptr<SPageController> pProbe = SPAGE_CreateModel(sCtl);
   const int P = 8 / t.Bpp;
@@ -137,15 +139,19 @@ void RunRandom(const SPageTable & t, const std::string & sCtl, unsigned Seed, in
   const int W = std::min(37, pProbe->Columns() - Seg);
   const int H = std::min(35, pProbe->Pages() * P - Com);
   const bool Swap = t.Orient & 4;
-  const int xs = Swap ? H : W, ys = Swap ? W : H;
+  const int vxs = Swap ? H : W, vys = Swap ? W : H;
+  const int xs = Virtual ? vxs - 9 : vxs, ys = Virtual ? vys - 7 : vys;
+  const bool MirroredX = (t.Orient & (Swap ? 2 : 1)) != 0, MirroredY = (t.Orient & (Swap ? 1 : 2)) != 0;
+  const int cxs = MirroredX ? xs : vxs, cys = MirroredY ? ys : vys;
   SCOPED_TRACE(t.Name + " on " + sCtl + " " + std::to_string(xs) + "x" + std::to_string(ys) +
+               (Virtual ? " virtual " + std::to_string(vxs) + "x" + std::to_string(vys) : std::string()) +
                " seg " + std::to_string(Seg) + " com " + std::to_string(Com));
 
   GUI_Init();
   const int LiveBefore = GUI_ALLOC_GetNumLiveBlocks();
   {
     SPageRig Rig;
-    ASSERT_EQ(Rig.Open(t, sCtl, xs, ys, Seg, Com), 0);
+    ASSERT_EQ(Rig.Open(t, sCtl, xs, ys, Seg, Com, Virtual ? vxs : 0, Virtual ? vys : 0), 0);
     BENCH_Bus_SetRecording(false);
     /* The table reports what its name says. */
     EXPECT_EQ(t.pApi->pfGetDevProp(Rig.pDevice, PROP_BITSPERPIXEL), t.Bpp);
@@ -157,7 +163,7 @@ void RunRandom(const SPageTable & t, const std::string & sCtl, unsigned Seed, in
               t.Bpp == 1 ? (void *)&GUI_MEMDEV_DEVICE_1 : (void *)&GUI_MEMDEV_DEVICE_8);
     EXPECT_EQ(Rig.Func(FUNC_CONTROLCACHE) != nullptr, t.Cached);
 
-    BENCH_CANVAS Ref(xs, ys, t.Bpp);
+    BENCH_CANVAS Ref(cxs, cys, t.Bpp);
     Ref.SkipUntranslated2And4 = t.OwnDrawing && t.Bpp == 1;
     Drawer Dr{Rig, Ref, Rnd};
     for (int n = 0; n < NumOps; n++) {
@@ -166,9 +172,9 @@ void RunRandom(const SPageTable & t, const std::string & sCtl, unsigned Seed, in
     EXPECT_TRUE(SameAsCanvas(Rig, Ref, true));
     /* The sequence really drew: a good share of the pixels is not 0, and the bus carried it. */
     int NumSet = 0;
-    for (int y = 0; y < ys; y++) for (int x = 0; x < xs; x++) NumSet += Ref.Get(x, y) != 0;
-    EXPECT_GT(NumSet, xs * ys / 4);
-    EXPECT_GT(Rig.pModel->DataBytesWritten(), long(xs * ys / P / 4));
+    for (int y = 0; y < cys; y++) for (int x = 0; x < cxs; x++) NumSet += Ref.Get(x, y) != 0;
+    EXPECT_GT(NumSet, cxs * cys / 4);
+    EXPECT_GT(Rig.pModel->DataBytesWritten(), long(cxs * cys / P / 4));
 
     if (t.Cached) {
       EXPECT_EQ(BENCH_Bus_GetNumCalls(BENCH_READM8_A1) + BENCH_Bus_GetNumCalls(BENCH_READ8_A1), 0u)
@@ -177,7 +183,7 @@ void RunRandom(const SPageTable & t, const std::string & sCtl, unsigned Seed, in
       Rig.ControlCache(CACHE_LOCK);
       const std::vector<unsigned> aShown = [&] {
         std::vector<unsigned> a;
-        for (int y = 0; y < ys; y++) for (int x = 0; x < xs; x++) a.push_back(Rig.Logical(x, y));
+        for (int y = 0; y < cys; y++) for (int x = 0; x < cxs; x++) a.push_back(Rig.Logical(x, y));
         return a;
       }();
       BENCH_Bus_ClearEvents();
@@ -187,7 +193,7 @@ void RunRandom(const SPageTable & t, const std::string & sCtl, unsigned Seed, in
       EXPECT_EQ(BENCH_Bus_GetNumItemsWritten(), 0u) << "bus traffic while locked";
       EXPECT_TRUE(SameAsCanvas(Rig, Ref, false));
       std::vector<unsigned> aNow;
-      for (int y = 0; y < ys; y++) for (int x = 0; x < xs; x++) aNow.push_back(Rig.Logical(x, y));
+      for (int y = 0; y < cys; y++) for (int x = 0; x < cxs; x++) aNow.push_back(Rig.Logical(x, y));
       EXPECT_EQ(aNow, aShown);
       /* Flush: the display catches up and the cache stays locked. */
       EXPECT_EQ(Rig.ControlCache(CACHE_FLUSH), 0);
@@ -220,6 +226,22 @@ TEST_P(SPageDraw, RandomDrawingMatchesCanvas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTables, SPageDraw, ::testing::Range<size_t>(0, SPAGE_Tables().size()),
+                         [](const ::testing::TestParamInfo<size_t> & Info) {
+                           std::string s = SPAGE_Tables()[Info.param].Name.substr(13);
+                           return s.substr(0, s.size() - 4);
+                         });
+
+/* A virtual area larger than the visible one, for every table: drawing reaches what the
+ * display keeps beyond the visible size and nothing else. */
+class SPageDrawVirtual : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(SPageDrawVirtual, RandomDrawingMatchesCanvas) {
+  const size_t i = GetParam();
+  static const char * const aCtl[] = {"UC1611", "UC1628", "ST7591", "ST75256"};
+  RunRandom(SPAGE_Tables()[i], aCtl[i % 4], unsigned(3000 + i), 300, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTables, SPageDrawVirtual, ::testing::Range<size_t>(0, SPAGE_Tables().size()),
                          [](const ::testing::TestParamInfo<size_t> & Info) {
                            std::string s = SPAGE_Tables()[Info.param].Name.substr(13);
                            return s.substr(0, s.size() - 4);
