@@ -233,6 +233,7 @@ void GEN_RenderChar(FONT_DATA* pFont, unsigned Code) {
         return;
       }
       if (FONT_AllocChar(pFont, Code, W, pFont->Height)) return;
+      if (W == 0 || H == 0) return;  /* no advance (a combining mark): nothing was drawn */
       std::vector<uint8_t> out(static_cast<size_t>(W) * H);
       GEN_Supersample(pFont->pSurface, _SURF, w, h, s.SuppressOptAA, out.data());
       int rows = H < pFont->Height ? H : pFont->Height;

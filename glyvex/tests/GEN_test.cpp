@@ -307,6 +307,17 @@ TEST(GenFonts, InternalAntialiasing) {
           maxv = std::max(maxv, v);
         }
     }
+    /* A combining mark has no advance: it renders empty (nothing to reduce) and is dropped
+       before saving. */
+    RefGlyph mark;
+    ASSERT_TRUE(ref4.Render(0x0301, true, &mark));
+    ASSERT_EQ(mark.advance, 0);
+    ASSERT_TRUE(f->aChar[0x0301].Available);
+    FONT_LoadChar(f.get(), 0x0301);
+    EXPECT_EQ(f->aChar[0x0301].XSize, 0);
+    FONT_LoadPending(f.get());
+    EXPECT_FALSE(f->aChar[0x0301].Enabled);
+    EXPECT_TRUE(f->aChar['A'].Enabled);
     EXPECT_GE(GEN_GetDefaultVPhase(), 0);
     EXPECT_LE(GEN_GetDefaultVPhase(), 3);
     EXPECT_GT(inked, 500);
