@@ -11,16 +11,22 @@
 
 namespace fs = std::filesystem;
 
-static fs::path ConfigHome() {
-  static fs::path dir = [] {
+// A private configuration folder for this process, removed again when the process ends.
+struct ConfigHomeDir {
+  fs::path path;
+  ConfigHomeDir() {
     char tmpl[] = "/tmp/nuvel-reg-XXXXXX";
-    fs::path p = mkdtemp(tmpl);
-    setenv("XDG_CONFIG_HOME", p.c_str(), 1);
-    return p;
-  }();
-  return dir;
-}
-static const fs::path kHome = ConfigHome();
+    if (!mkdtemp(tmpl)) std::abort();  // never fall back to the user's own settings
+    path = tmpl;
+    setenv("XDG_CONFIG_HOME", path.c_str(), 1);
+  }
+  ~ConfigHomeDir() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
+static const ConfigHomeDir kConfigHome;
+static const fs::path& kHome = kConfigHome.path;
 
 TEST(Reg, CreateKeyMakesFileUnderConfigHome) {
   REG_KEY* k = REG_CreateKey("Software\\Tarvex\\Pictor\\Settings");
