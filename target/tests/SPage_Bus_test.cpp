@@ -138,6 +138,16 @@ TEST_F(SPageCache, SingleColumnSpanIsWritten) {
   EXPECT_EQ(BENCH_Bus_Trace(), "C15 D05 DFF C75 D02 D28 C5C D80");
 }
 
+TEST_F(SPageCache, DirtyRectWithLastPageBelowFirstMarksTheFirst) {
+  SPAGE_CONTEXT * p = Ctx(Rig);
+  Rig.ControlCache(CACHE_LOCK);
+  GUIDRV__SPage_AddDirtyRect(p, 2, 1, 3, 5);
+  EXPECT_EQ(p->CacheDirty, 1);
+  EXPECT_EQ(BENCH_Bus_Trace(), "");
+  EXPECT_EQ(Rig.ControlCache(CACHE_UNLOCK), 0);
+  EXPECT_EQ(BENCH_Bus_Trace(), "C15 D03 DFF C75 D02 D28 C5C D00 D00 D00");
+}
+
 TEST_F(SPageCache, FlushWhileLockedStaysLocked) {
   Rig.ControlCache(CACHE_LOCK);
   Set(0, 0);

@@ -292,4 +292,47 @@ TEST_F(SPageConfig, IndicesAreMaskedToTheDepth) {
   EXPECT_EQ(Rig.pModel->Byte(1, 0), 0x15);
 }
 
+/* Hand-worked display bytes for uncached tables drawing over a display that already holds
+ * pixels (the model's memory is preset, so kept pixels show). */
+TEST_F(SPageConfig, DrawingKeepsThePixelsItDoesNotDraw) {
+  const DEVICE_API * a;
+  {
+    /* 1-bit source, transparent, on 4 bits: only set bits change, to pTrans[1]. */
+    SPageRig Rig;
+    ASSERT_EQ(Rig.Open(*SPAGE_FindTable("GUIDRV_SPage_4C0_API"), "UC1628", 8, 4), 0);
+    Rig.pModel->Fill(0x77);
+    a = Rig.pDevice->pDeviceApi;
+    static const U8 aBits[] = {0xA5};
+    static const LCD_PIXELINDEX aTrans[] = {3, 9};
+    GUI_pContext->DrawMode = LCD_DRAWMODE_TRANS;
+    a->pfDrawBitmap(Rig.pDevice, 0, 1, 8, 1, 1, 1, aBits, 0, aTrans);
+    const U8 aWant[8] = {0x97, 0x77, 0x97, 0x77, 0x77, 0x97, 0x77, 0x97};
+    for (int c = 0; c < 8; c++) {
+      EXPECT_EQ(Rig.pModel->Byte(c, 0), aWant[c]) << "column " << c;
+      EXPECT_EQ(Rig.pModel->Byte(c, 1), 0x77) << "column " << c;
+    }
+  }
+  {
+    /* 2-bit source in XOR mode: nothing is drawn, nothing is sent. */
+    SPageRig Rig;
+    ASSERT_EQ(Rig.Open(*SPAGE_FindTable("GUIDRV_SPage_2C0_API"), "UC1628", 8, 8), 0);
+    Rig.pModel->Fill(0x1B);
+    a = Rig.pDevice->pDeviceApi;
+    static const U8 aData[] = {0xFF, 0xFF};
+    GUI_pContext->DrawMode = LCD_DRAWMODE_XOR;
+    BENCH_Bus_ClearEvents();
+    a->pfDrawBitmap(Rig.pDevice, 0, 0, 8, 1, 2, 2, aData, 0, nullptr);
+    EXPECT_EQ(BENCH_Bus_GetNumItemsWritten(), 0u);
+    EXPECT_EQ(Rig.pModel->Byte(0, 0), 0x1B);
+    /* A one-row fill inside a page: row 5 is position 1 of page 1 (bits 2-3). */
+    GUI_pContext->DrawMode = 0;
+    *GUI_pContext->LCD_pColorIndex = 1;
+    a->pfFillRect(Rig.pDevice, 2, 5, 4, 5);
+    for (int c = 0; c < 8; c++) {
+      EXPECT_EQ(Rig.pModel->Byte(c, 1), (c >= 2 && c <= 4) ? 0x17 : 0x1B) << "column " << c;
+      EXPECT_EQ(Rig.pModel->Byte(c, 0), 0x1B) << "column " << c;
+    }
+  }
+}
+
 }  // namespace
