@@ -7,8 +7,10 @@ cp "$NUVEL_ROOT/demo/samples/logo.bmp" "$OUT/logo.bmp"
 cd "$OUT"
 rm -f Pictor.log
 echo "Pictor: logo.bmp -convertintogray16 -saveas$OUT/logo.c,1,4 -exit"
-if ! "$NUVEL_BIN/pictor" logo.bmp -convertintogray16 "-saveas$OUT/logo.c,1,4" -exit; then
-  echo "Pictor failed (exit code $?):" >&2
+rc=0
+"$NUVEL_BIN/pictor" logo.bmp -convertintogray16 "-saveas$OUT/logo.c,1,4" -exit || rc=$?
+if [ "$rc" -ne 0 ]; then
+  echo "Pictor failed (exit code $rc):" >&2
   [ -f Pictor.log ] && cat Pictor.log >&2 && echo >&2
   exit 1
 fi

@@ -443,7 +443,8 @@ int CMD_Process(const char* sLogFile, int argc, char** argv) {
     _IsBatch = false;
     return _ExitCode;
   }
-  if (argc == 2) _IsBatch = false;  // file name only: the window shows the image and its errors
+  // File name only: the window shows the image and its errors. A single option still runs.
+  if (argc == 2 && sImage) _IsBatch = false;
   if (sImage) CMD_LoadImage(sImage);
   for (int i = 0; _IsBatch && i < _NumQueued; i++) {
     CMD_SetArgument(_aQueue[i].acArg);

@@ -38,8 +38,7 @@ int CMD_LoadImage(const char* sFileName) {
   IMAGE_DATA* pImage = pReader->pfLoad(pFile);
   std::fclose(pFile);
   if (!pImage) return 1;
-  UNDO_Clear();
-  IMAGE_SetCurrent(pImage);
+  IMAGE_SetCurrent(pImage);  // loading does not touch the undo history
   IMAGE_SetSourcePath(sFileName);
   return 0;
 }

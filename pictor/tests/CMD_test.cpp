@@ -2,11 +2,13 @@
 // "Pictor.log", the files written and their pixels (read back by ImageMagick).
 #include "CMD.h"
 #include "REG.h"
+#include "support/CSRC_Decoder.h"
 #include "support/TestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,11 @@ TEST_F(Batch, WindowStartsAndHelp) {
   r = Pictor({});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find("window"), std::string::npos);
+  // A single option is a batch of its own: -exit ends the program without a window.
+  r = Pictor({"-exit"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(HasLog());
 
   r = Pictor({"-help", "-exit"});
   EXPECT_EQ(r.exitCode, 0);
@@ -373,22 +380,74 @@ TEST_F(Batch, FailedSavesKeepTheOldFile) {
   EXPECT_TRUE(SamePixels(dir / "img/pal8.bmp", dir / "img/big.bmp", &why)) << why;
 }
 
-// The road of an image: bitmap in, C source out, compiled against the core library header.
+// The road of an image: bitmap in, C source out, compiled against the core library header;
+// the pixels decoded from the C arrays are ImageMagick's pixels of the bitmap in 16 greys,
+// ((R >> 4) + (G >> 4) + (B >> 4) + 1) / 3 each, palette entry i the grey i * 0x11.
 TEST_F(Batch, RoadOfAnImage) {
   fs::copy_file(Source("demo/samples/logo.bmp"), dir / "logo.bmp");
   RunResult r = Pictor({"logo.bmp", "-convertintogray16", "-saveaslogo.c,1,4", "-exit"});
-  if (r.err.find("not available") != std::string::npos) GTEST_SKIP() << r.err;
   EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
   EXPECT_FALSE(HasLog()) << Log();
   ASSERT_TRUE(fs::exists(dir / "logo.c"));
-  std::string text = ReadText(dir / "logo.c");
-  EXPECT_NE(text.find("GUI_BITMAP"), std::string::npos);
   bool ok = false;
   std::string out = CompileC({dir / "logo.c"}, {}, &ok);
   EXPECT_TRUE(ok) << out;
-  // Without a FORMAT the image decides it; a true-colour image goes out as FORMAT 8.
-  r = Pictor({"logo.bmp", "-saveasout.c,1", "-saveasalpha.c,1,16,1", "-exit"});
+  Rgba src;
+  ASSERT_TRUE(MagickRead(dir / "logo.bmp", &src));
+  csrcdec::Bitmap bm;
+  std::string err;
+  ASSERT_TRUE(csrcdec::Decode(ReadText(dir / "logo.c"), 0, &bm, &err)) << err;
+  EXPECT_EQ(bm.id, "logo");
+  EXPECT_EQ(bm.bitsPerPixel, "4");
+  ASSERT_EQ(bm.xSize, src.width);
+  ASSERT_EQ(bm.ySize, src.height);
+  ASSERT_EQ(bm.numEntries, 16);
+  ASSERT_EQ(bm.colors.size(), 16u);
+  for (unsigned i = 0; i < 16; i++) EXPECT_EQ(bm.colors[i], i * 0x111111u) << i;
+  ASSERT_EQ(bm.indices.size(), size_t(src.width) * size_t(src.height));
+  std::set<unsigned> greys;
+  for (int y = 0; y < src.height; y++)
+    for (int x = 0; x < src.width; x++) {
+      uint32_t c = src.At(x, y);
+      unsigned want = (((c & 0xFF) >> 4) + ((c >> 8 & 0xFF) >> 4) + ((c >> 16 & 0xFF) >> 4) + 1) / 3;
+      greys.insert(want);
+      ASSERT_EQ(bm.indices[size_t(y) * src.width + x], want) << x << "," << y;
+    }
+  EXPECT_GE(greys.size(), 3u);  // the sample really has several greys
+
+  // Without a FORMAT the image decides it (a true-colour image goes out as FORMAT 8); a
+  // palette FORMAT converts a true-colour image first (FORMAT 5: 8666, 1: BW), and the
+  // converted image stays the current one.
+  r = Pictor({"logo.bmp", "-saveasout.c,1", "-saveasalpha.c,1,16,1", "-saveascube.c,1,5", "-saveascube.bmp,2", "-exit"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  CompileC({dir / "out.c", dir / "alpha.c"}, {}, &ok);
+  auto cube = ReadBytes(dir / "cube.bmp");
+  ASSERT_GT(cube.size(), 54u);
+  EXPECT_EQ(cube[28], 8);  // 256 entries: 8 bits per pixel
+  r = Pictor({"logo.bmp", "-saveasbw.c,1,1", "-exit"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  CompileC({dir / "out.c", dir / "alpha.c", dir / "bw.c", dir / "cube.c"}, {}, &ok);
   EXPECT_TRUE(ok);
+  struct Case {
+    const char* file;
+    const char* method;
+    int entries;
+  } cases[] = {{"out.c", "GUI_DRAW_BMP565", 0}, {"alpha.c", "GUI_DRAW_BMP8888", 0}, {"bw.c", "NULL", 2}, {"cube.c", "NULL", 256}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    csrcdec::Bitmap b;
+    ASSERT_TRUE(csrcdec::Decode(ReadText(dir / c.file), 0, &b, &err)) << err;
+    EXPECT_EQ(b.method, c.method);
+    EXPECT_EQ(b.hasPalette, c.entries > 0);
+    EXPECT_EQ(b.numEntries, c.entries);
+  }
+  csrcdec::Bitmap bw;
+  ASSERT_TRUE(csrcdec::Decode(ReadText(dir / "bw.c"), 0, &bw, &err)) << err;
+  ASSERT_EQ(bw.indices.size(), size_t(src.width) * size_t(src.height));
+  for (int y = 0; y < src.height; y++)
+    for (int x = 0; x < src.width; x++) {
+      uint32_t c = src.At(x, y);
+      unsigned want = ((c & 0xFF) + (c >> 8 & 0xFF) + (c >> 16 & 0xFF) + 383) / 765;
+      ASSERT_EQ(bw.indices[size_t(y) * src.width + x], want) << x << "," << y;
+    }
 }
