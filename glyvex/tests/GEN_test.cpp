@@ -361,6 +361,75 @@ TEST(GenFonts, InternalAntialiasingWithFixedPhasesIsABoxFilter) {
   WriteSettings(&off);
 }
 
+TEST(GenFonts, InternalAntialiasingChoosesTheLeastGreyPhases) {
+  /* With optimisation the default vertical phase is the one whose reduction of the available
+     codes 0x20-0x7F (horizontal phase 0) has the smallest greyness sum, and every character
+     then takes the horizontal phase with the smallest sum (ties: the lower phase). Recomputed
+     here from FreeType's 1-bit glyphs at four times the height. */
+  static const int map[17] = {0, 1, 2, 3, 4, 5, 6, 7, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  static const int weight[16] = {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 1, 0};
+  for (const char* face : {"DejaVu Sans", "Liberation Sans"}) {
+    SCOPED_TRACE(face);
+    const int height = 13, h4 = 4 * height;
+    GEN_ResetPhases();
+    auto f = Create(face, height, FONT_TYPE_AA4, FONT_ENC_UC16, FONT_AA_INTERNAL);
+    ASSERT_TRUE(f);
+    RefFont ref(FcMatchFile(face), h4);
+    /* Intensities of phase (j, fv) of a glyph drawn into its advance x cell; returns the sum
+       of their greyness weights. */
+    auto reduce = [&](const RefGlyph& g, int j, int fv, std::vector<int>* out) {
+      int w = g.advance, W = (w + 3) / 4, H = (h4 + 3) / 4, score = 0;
+      auto ink = [&](int x, int y) {
+        int gx = x - g.left, gy = y - (ref.ascent - g.top);
+        return x < w && y < h4 && gx >= 0 && gy >= 0 && gx < g.width && gy < g.rows && g.px[gy * g.width + gx];
+      };
+      out->assign(static_cast<size_t>(W) * H, 0);
+      for (int Y = 0; Y < H; Y++)
+        for (int X = 0; X < W; X++) {
+          int n = 0;
+          for (int dy = 0; dy < 4; dy++)
+            for (int dx = 0; dx < 4; dx++) n += ink(4 * X + j + dx, 4 * Y + fv + dy);
+          (*out)[Y * W + X] = map[n];
+          score += weight[map[n]];
+        }
+      return score;
+    };
+    long total[4] = {0, 0, 0, 0};
+    std::vector<int> px;
+    for (unsigned code = 0x20; code <= 0x7F; code++) {
+      if (!f->aChar[code].Available) continue;
+      RefGlyph g;
+      ASSERT_TRUE(ref.Render(code, true, &g));
+      for (int fv = 0; fv < 4; fv++) total[fv] += reduce(g, 0, fv, &px);
+    }
+    int fv = 0;
+    for (int k = 1; k < 4; k++)
+      if (total[k] < total[fv]) fv = k;
+    FONT_LoadChar(f.get(), 'A');
+    ASSERT_EQ(GEN_GetDefaultVPhase(), fv);
+    int moved = 0;
+    for (unsigned code = 0x21; code <= 0x7E; code++) {
+      FONT_LoadChar(f.get(), code);
+      RefGlyph g;
+      ASSERT_TRUE(ref.Render(code, true, &g));
+      int best = -1, bj = 0;
+      std::vector<int> want;
+      for (int j = 0; j < 4; j++) {
+        int s = reduce(g, j, fv, &px);
+        if (best < 0 || s < best) best = s, bj = j, want = px;
+      }
+      moved += bj != 0;
+      int W = f->aChar[code].XSize;
+      ASSERT_EQ(W, (g.advance + 3) / 4);
+      for (int y = 0; y < height; y++)
+        for (int x = 0; x < W; x++)
+          ASSERT_EQ(FONT_GetPixel(f.get(), code, x, y), want[y * W + x])
+              << std::hex << code << std::dec << " phase " << bj << " at " << x << "," << y;
+    }
+    EXPECT_GT(moved, 0);  /* the choice matters for some characters */
+  }
+}
+
 TEST(GenFonts, MissingStylesAreSynthesised) {
   /* DejaVu Math TeX Gyre has one regular face only: bold and italic are made from it. */
   const char* face = "DejaVu Math TeX Gyre";
