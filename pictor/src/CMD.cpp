@@ -57,19 +57,15 @@ static void _On332(void) { _Convert(CONV_332); }
 static void _On8666(void) { _Convert(CONV_8666); }
 static void _OnRGB(void) { _Convert(CONV_RGB); }
 
-static void _OnBestPalette(void) {
-  if (_HaveImage()) _Take(BEST_Convert(IMAGE_pCurrent));
-}
+/* The palette commands report a missing image themselves ("pBitmapOrg == NULL"). */
+static void _OnBestPalette(void) { _Take(BEST_Convert(IMAGE_pCurrent)); }
 
-static void _OnTransPalette(void) {
-  if (_HaveImage()) _Take(BEST_ConvertTrans(IMAGE_pCurrent, 0xFFFFFF));
-}
+static void _OnTransPalette(void) { _Take(BEST_ConvertTrans(IMAGE_pCurrent, 0xFFFFFF)); }
 
 static void _OnCustomPalette(void) {
   char acName[501];
   if (CMD_ReadString(acName, 500)) return;
   if (PALFILE_Load(acName)) return;
-  if (!_HaveImage()) return;
   UNDO_Push();
   _Take(CUSTOM_Convert(IMAGE_pCurrent));
 }

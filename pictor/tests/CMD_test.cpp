@@ -92,6 +92,9 @@ TEST_F(Batch, ExitCodesAndLogBytes) {
       {{"img/none.bmp", "-exit"}, 21, "File not found."},
       {{"img/pal8.txt", "-exit"}, 1, "Unsupported file type"},
       {{"img/none.bmp", "-fliph", "-saveasx,2", "-exit"}, 1, "File not found.Internal error : No source bitmap. (hBitmap == 0)"},
+      {{"img/none.bmp", "-convertintogray4", "-convertintobestpalette", "-exit"},
+       1,
+       "File not found.Internal error : No source bitmap. (hBitmap == 0)Internal error : pBitmapOrg == NULL"},
       // Argument readers of transparency, reducecolors and scale.
       {{"img/rgb24.bmp", "-transparencyFFFFFF", "-exit"}, 18, "No palette. Transparency can not be create."},
       {{"img/pal4.bmp", "-transparencyxyz", "-exit"}, 4, "The passed parameter is not a hex value."},
