@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -80,6 +81,95 @@ TEST(Octree, MergesTheNewestInnerNodeOfTheDeepestLevel) {
   EXPECT_EQ(c[0], COLOR_Make(80, 20, 60, 0));
   EXPECT_EQ(n[0], 3u);
   OCTREE_Delete(t);
+}
+
+// A plain model of the colour tree, one node object per node, for comparison.
+namespace model {
+struct Node {
+  bool leaf = false;
+  uint64_t n = 0, r = 0, g = 0, b = 0;
+  std::unique_ptr<Node> child[8];
+};
+struct Tree {
+  std::unique_ptr<Node> root;
+  unsigned leaves = 0, limit;
+  std::vector<Node*> reducible[8];  // back = most recent
+  explicit Tree(unsigned l) : limit(l) {}
+  void Add(unsigned r, unsigned g, unsigned b) {
+    std::unique_ptr<Node>* slot = &root;
+    for (int level = 0;; level++) {
+      if (!*slot) {
+        *slot = std::make_unique<Node>();
+        if (level == 8) {
+          (*slot)->leaf = true;
+          leaves++;
+        } else {
+          reducible[level].push_back(slot->get());
+        }
+      }
+      Node* n = slot->get();
+      if (n->leaf) {
+        n->n++, n->r += r, n->g += g, n->b += b;
+        break;
+      }
+      int s = 7 - level;
+      slot = &n->child[((r >> s) & 1) << 2 | ((g >> s) & 1) << 1 | ((b >> s) & 1)];
+    }
+    while (leaves > limit) {
+      int level = 7;
+      while (reducible[level].empty()) level--;
+      Node* n = reducible[level].back();
+      reducible[level].pop_back();
+      int k = 0;
+      for (auto& c : n->child)
+        if (c) {
+          n->n += c->n, n->r += c->r, n->g += c->g, n->b += c->b;
+          c.reset();
+          k++;
+        }
+      n->leaf = true;
+      leaves = leaves + 1 - unsigned(k);
+    }
+  }
+  void Colors(const Node* n, std::vector<std::pair<COLOR, uint32_t>>* out) const {
+    if (!n) return;
+    if (n->leaf) {
+      out->push_back({COLOR_Make(uint32_t(n->r / n->n), uint32_t(n->g / n->n), uint32_t(n->b / n->n), 0), uint32_t(n->n)});
+      return;
+    }
+    for (auto& c : n->child) Colors(c.get(), out);
+  }
+};
+}  // namespace model
+
+TEST(Octree, EqualsAPlainModelOfTheTree) {
+  std::mt19937 rng(11);
+  for (unsigned limit : {1u, 2u, 4u, 16u, 255u, 256u, 5000u}) {
+    OCTREE* t = OCTREE_Create(limit, 8);
+    model::Tree m(limit);
+    COLOR c = 0;
+    for (int i = 0; i < 20000; i++) {
+      // Runs, small steps and jumps, as in pictures.
+      int kind = int(rng() % 4);
+      if (kind == 1) c ^= rng() & 0x070707;
+      else if (kind == 2) c = rng() & 0xFFFFFF;
+      unsigned run = 1 + rng() % 3;
+      for (unsigned k = 0; k < run; k++) m.Add(COLOR_R(c), COLOR_G(c), COLOR_B(c));
+      if (run == 1) OCTREE_AddColor(t, COLOR_R(c), COLOR_G(c), COLOR_B(c));
+      else OCTREE_AddColors(t, COLOR_R(c), COLOR_G(c), COLOR_B(c), run);
+    }
+    std::vector<std::pair<COLOR, uint32_t>> expect;
+    m.Colors(m.root.get(), &expect);
+    ASSERT_EQ(OCTREE_GetNumLeaves(t), expect.size()) << limit;
+    std::vector<COLOR> colors(expect.size());
+    std::vector<uint32_t> counts(expect.size());
+    ASSERT_EQ(OCTREE_GetColors(t, colors.data(), counts.data()), expect.size());
+    for (size_t i = 0; i < expect.size(); i++) {
+      ASSERT_EQ(colors[i], expect[i].first) << limit << " leaf " << i;
+      ASSERT_EQ(counts[i], expect[i].second) << limit << " leaf " << i;
+    }
+    OCTREE_Delete(t);
+  }
 }
 
 TEST(Octree, SumsDoNotOverflowForLargeImages) {
