@@ -7,7 +7,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BIN="${1:-$ROOT/build/host/bin}"
-PICTOR="$BIN/pictor"
+PICTOR="$(cd "$BIN" 2>/dev/null && pwd)/pictor"  # absolute: the runs happen in a work folder
 [ -x "$PICTOR" ] || { echo "no pictor in $BIN (build the host preset first)" >&2; exit 1; }
 WORK="$(mktemp -d /tmp/nuvel-bench-XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
