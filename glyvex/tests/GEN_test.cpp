@@ -323,6 +323,13 @@ TEST(GenFonts, InternalAntialiasing) {
     EXPECT_GT(inked, 500);
     EXPECT_EQ(maxv, type == FONT_TYPE_AA4 ? 15 : 3);
   }
+  /* The method only exists for AA2 and AA4: other types render through the system. */
+  for (int type : {FONT_TYPE_STD, FONT_TYPE_EXT, FONT_TYPE_EXT_AA2}) {
+    auto f = Create("DejaVu Sans", 16, type, FONT_ENC_UC16, FONT_AA_INTERNAL);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->Method, FONT_AA_OS) << type;
+    EXPECT_EQ(f->Height, 16) << type;
+  }
 }
 
 TEST(GenFonts, InternalAntialiasingWithFixedPhasesIsABoxFilter) {
