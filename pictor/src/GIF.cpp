@@ -8,7 +8,10 @@
 
 #include "BEST.h"
 #include "ERR.h"
+#include "OCTREE.h"
+#include "PAL.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -210,25 +213,33 @@ int _DecodeImage(const uint8_t* pData, const IMAGE_DESC& d, IMAGE_DATA* pImage, 
   static const int aStart[4] = {0, 4, 2, 1};
   static const int aStep[4] = {8, 8, 4, 2};
   int y = 0;
+  /* Destination of the current row, nullptr when the row lies below the screen; pixels from
+     xVisible on lie right of it (frames are clipped to the logical screen). */
+  const int xVisible = d.x0 < pImage->xSize ? std::min(d.w, pImage->xSize - d.x0) : 0;
+  auto RowPtr = [&]() -> uint8_t* {
+    int sy = d.y0 + y;
+    return (xVisible > 0 && sy < pImage->ySize) ? IMAGE_GetRow(pImage, sy) + d.x0 : nullptr;
+  };
+  uint8_t* pRow = RowPtr();
   auto Advance = [&]() {
     if (++x < d.w) return;
     x = 0;
     Row++;
     if (!d.Interlaced) {
       y = Row;
-      return;
+    } else {
+      y += aStep[Pass];
+      while (y >= d.h && Pass < 3) {
+        Pass++;
+        y = aStart[Pass];
+      }
     }
-    y += aStep[Pass];
-    while (y >= d.h && Pass < 3) {
-      Pass++;
-      y = aStart[Pass];
-    }
+    pRow = RowPtr();
   };
   auto Put = [&](unsigned Index) -> bool {
     if (Index >= NumColors) return false;
     if (Done < NumPixels) {
-      int sx = d.x0 + x, sy = d.y0 + y;
-      if (sx < pImage->xSize && sy < pImage->ySize) IMAGE_GetRow(pImage, sy)[sx] = uint8_t(Index);
+      if (pRow && x < xVisible) pRow[x] = uint8_t(Index);
       Done++;
       Advance();
     }
@@ -287,6 +298,81 @@ int _DecodeImage(const uint8_t* pData, const IMAGE_DESC& d, IMAGE_DATA* pImage, 
     Prev = int(Code);
   }
   return 0;
+}
+
+/*
+ * "Best palette" of a palette image from its index histogram. An octree whose leaf limit is
+ * not below the number of distinct colours never merges, so its leaves, and with them the
+ * palette sorted by count, do not depend on the order of the pixels: the result is the one
+ * the pixel-by-pixel conversion gives (BEST_Convert, or BEST_ConvertTrans with Color0 when
+ * WithTrans is set), at the cost of one pass over the indices.
+ *   abTrans: indices whose pixels are transparent (they get index 0); CountTrans: their colour
+ *   still takes part in the palette, as it does when the conversion reads the colour through
+ *   the palette.
+ * Returns nullptr without a message when more colours than the limit (256, with WithTrans
+ * 255) would need merging, or memory is short: the caller then converts the usual way.
+ * The input is kept.
+ */
+IMAGE_DATA* _BestOfPalette(const IMAGE_DATA* pImage, bool WithTrans, COLOR Color0, const bool* abTrans,
+                           bool CountTrans) {
+  const unsigned NumColors = pImage->NumColors;
+  if (!NumColors || NumColors > 256 || pImage->BitsPerPixel != 8) return nullptr;
+  uint32_t aHist[256] = {};
+  for (int y = 0; y < pImage->ySize; y++) {
+    const uint8_t* p = IMAGE_GetRow(pImage, y);
+    for (int x = 0; x < pImage->xSize; x++) aHist[p[x]]++;
+  }
+  /* Distinct colours of the pixels that count. */
+  COLOR aDistinct[256];
+  unsigned K = 0;
+  for (unsigned i = 0; i < NumColors; i++) {
+    if (!aHist[i] || (abTrans && abTrans[i] && !CountTrans)) continue;
+    COLOR c = IMAGE_GetPalEntry(pImage, i) & 0xFFFFFF;
+    if (std::find(aDistinct, aDistinct + K, c) == aDistinct + K) aDistinct[K++] = c;
+  }
+  const unsigned Limit = WithTrans ? 255 : 256;
+  if (K == 0 || K > Limit) return nullptr;
+  OCTREE* pTree = OCTREE_Create(Limit, 8);
+  if (!pTree) return nullptr;
+  for (unsigned i = 0; i < NumColors; i++) {
+    if (!aHist[i] || (abTrans && abTrans[i] && !CountTrans)) continue;
+    COLOR c = IMAGE_GetPalEntry(pImage, i);
+    if (OCTREE_AddColors(pTree, COLOR_R(c), COLOR_G(c), COLOR_B(c), aHist[i])) {
+      OCTREE_Delete(pTree);
+      return nullptr;
+    }
+  }
+  PALETTE Pal;
+  uint32_t aCount[256];
+  bool Ok = OCTREE_GetNumLeaves(pTree) == K;
+  if (Ok) Pal.NumEntries = OCTREE_GetColors(pTree, Pal.aColor, aCount);
+  OCTREE_Delete(pTree);
+  if (!Ok) return nullptr;
+  /* By count, largest first; equal counts keep the tree order. */
+  unsigned aOrder[256];
+  for (unsigned i = 0; i < K; i++) aOrder[i] = i;
+  std::stable_sort(aOrder, aOrder + K, [&](unsigned a, unsigned b) { return aCount[a] > aCount[b]; });
+  PALETTE Sorted;
+  Sorted.NumEntries = K;
+  for (unsigned i = 0; i < K; i++) Sorted.aColor[i] = Pal.aColor[aOrder[i]];
+  const unsigned First = WithTrans ? 1 : 0;
+  IMAGE_DATA* pNew = IMAGE_Create(pImage->xSize, pImage->ySize, K + First);
+  if (!pNew) return nullptr;
+  if (WithTrans) {
+    IMAGE_SetPalEntry(pNew, 0, Color0);
+    pNew->HasTrans = 1;
+  }
+  for (unsigned i = 0; i < K; i++) IMAGE_SetPalEntry(pNew, i + First, Sorted.aColor[i]);
+  uint8_t aMap[256] = {};
+  for (unsigned i = 0; i < NumColors; i++) {
+    aMap[i] = (abTrans && abTrans[i]) ? 0 : uint8_t(PAL_FindNearest(IMAGE_GetPalEntry(pImage, i), &Sorted) + First);
+  }
+  for (int y = 0; y < pImage->ySize; y++) {
+    const uint8_t* p = IMAGE_GetRow(pImage, y);
+    uint8_t* q = IMAGE_GetRow(pNew, y);
+    for (int x = 0; x < pImage->xSize; x++) q[x] = aMap[p[x]];
+  }
+  return pNew;
 }
 
 void _SwapToZero(IMAGE_DATA* pImage, unsigned k) {
@@ -381,20 +467,26 @@ IMAGE_DATA* GIF_LoadFrame(const uint8_t* pData, size_t NumBytes, int Index, int 
   if (!pImage) return nullptr;
   bool HasTransIndex = Frame.TransIndex >= 0;
   IMAGE_DATA* pDecoded = pImage;
-  if (NumImages <= 1) {
-    if (HasTransIndex) {
-      pImage->HasAlpha = 1;
-      pImage = BEST_ConvertTrans(pImage, 0xFFFFFF);
+  bool Best = NumImages <= 1 || Frame.HasLocalTable;
+  if (Best) {
+    /* Single images without a transparent index get "best palette"; the others "best palette
+       + transparency" with white entry 0, where the marker entry is the transparent one. */
+    bool WithTrans = NumImages > 1 || HasTransIndex;
+    bool abTrans[256] = {};
+    if (HasTransIndex) abTrans[Frame.TransIndex] = true;
+    pImage = _BestOfPalette(pDecoded, WithTrans, 0xFFFFFF, abTrans, true);
+    if (pImage) {
+      IMAGE_Delete(pDecoded);
+    } else if (WithTrans) {  /* colours must be merged: the pixel-by-pixel conversion */
+      pDecoded->HasAlpha = 1;
+      pImage = BEST_ConvertTrans(pDecoded, 0xFFFFFF);
     } else {
-      pImage = BEST_Convert(pImage);
+      pImage = BEST_Convert(pDecoded);
     }
-  } else if (Frame.HasLocalTable) {
-    pImage->HasAlpha = 1;
-    pImage = BEST_ConvertTrans(pImage, 0xFFFFFF);
-  }
-  if (!pImage) {  /* the conversion reported why and kept its input */
-    IMAGE_Delete(pDecoded);
-    return nullptr;
+    if (!pImage) {  /* the conversion reported why and kept its input */
+      IMAGE_Delete(pDecoded);
+      return nullptr;
+    }
   }
   if (HasTransIndex) {
     for (unsigned i = 0; i < pImage->NumColors; i++) {
@@ -584,8 +676,17 @@ IMAGE_DATA* GIF_Save(IMAGE_DATA* pImage, FILE* pFile) {
     ERR_Report("Internal error : pBitmapOrg == NULL");
     return nullptr;
   }
-  IMAGE_DATA* pResult;
-  if (pImage->NumColors && pImage->HasTrans) {
+  IMAGE_DATA* pResult = nullptr;
+  if (pImage->NumColors) {
+    /* A palette image needs no colour merging: its best palette comes from its histogram,
+       a transparent entry 0 kept for exactly its own pixels. */
+    bool abTrans[256] = {};
+    abTrans[0] = pImage->HasTrans != 0;
+    pResult = _BestOfPalette(pImage, abTrans[0], IMAGE_GetPalEntry(pImage, 0) & 0xFFFFFF, abTrans, false);
+  }
+  if (pResult) {
+    /* converted from the histogram */
+  } else if (pImage->NumColors && pImage->HasTrans) {
     /* Keep exactly the index-0 pixels transparent: a true-colour copy marks them fully
        transparent, and "best palette + transparency" with the old entry 0 as colour puts
        them (and only them) at index 0. */

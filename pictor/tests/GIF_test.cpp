@@ -2,6 +2,8 @@
    GIFs assembled byte by byte. */
 #include "IMAGEIO.h"
 
+#include "BEST.h"
+
 #include "support/GIF_Build.h"
 #include "support/TestUtil.h"
 
@@ -268,6 +270,85 @@ TEST(GifLoad, AnimationFramePostProcessing) {
   IMAGE_Delete(c);
 }
 
+namespace {
+
+/* Differences between two images in size, flags, palette and pixels. */
+int ImageDifferences(const IMAGE_DATA* a, const IMAGE_DATA* b) {
+  if (a->xSize != b->xSize || a->ySize != b->ySize || a->NumColors != b->NumColors) return -1;
+  int bad = (a->HasTrans != 0) != (b->HasTrans != 0);
+  bad += (a->HasAlpha != 0) != (b->HasAlpha != 0);
+  for (unsigned i = 0; i < a->NumColors; i++) bad += IMAGE_GetPalEntry(a, i) != IMAGE_GetPalEntry(b, i);
+  for (int y = 0; y < a->ySize; y++)
+    for (int x = 0; x < a->xSize; x++) bad += IMAGE_GetPixel(a, x, y) != IMAGE_GetPixel(b, x, y);
+  return bad;
+}
+
+}  // namespace
+
+/* The loader's best-palette step gives exactly what the pixel-by-pixel conversions give on
+   the frame as stored ("best palette"; with a transparent index or a local table in an
+   animation "best palette + transparency" with white): corpus files, a palette with repeated
+   colours, and 256 distinct colours plus a transparent index (colours must be merged). */
+TEST(GifLoad, BestPaletteStepEqualsTheConversion) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  for (const char* name : {"gct256_5used", "trans_idx3", "noise256", "rose_interlaced", "ext_lct_offset"})
+    files.push_back({name, Bytes(Corpus(std::string("gif/generated/") + name + ".gif"))});
+  for (const char* name : kSuite)
+    files.push_back({name, Bytes(Corpus(std::string("gif/peterdn-gif-test-suite/") + name + ".gif"))});
+  std::mt19937 rng(7);
+  std::vector<uint32_t> distinct;
+  for (uint32_t i = 0; i < 256; i++) distinct.push_back(i * 0x010305u ^ 0x5A5A5Au);
+  gifbuild::Frame noisy;
+  noisy.w = 40;
+  noisy.h = 30;
+  for (int i = 0; i < 1200; i++) noisy.px.push_back(uint8_t(i < 256 ? i : rng() % 256));
+  noisy.delay = 0;
+  noisy.trans = 17;
+  files.push_back({"256 colours, transparent 17", gifbuild::Build(40, 30, distinct, {noisy})});
+  gifbuild::Frame repeated;
+  repeated.w = 9;
+  repeated.h = 4;
+  for (int i = 0; i < 36; i++) repeated.px.push_back(uint8_t(rng() % 8));
+  repeated.delay = 3;
+  repeated.trans = 2;
+  /* entries 1, 2 and 5 white, entries 3 and 6 equal */
+  std::vector<uint32_t> rep = {0x000000, 0xFFFFFF, 0xFFFFFF, 0x123456, 0x00FF00, 0xFFFFFF, 0x123456, 0x808080};
+  gifbuild::Frame repeatedOpaque = repeated;
+  repeatedOpaque.trans = -1;
+  files.push_back({"repeated colours", gifbuild::Build(9, 4, rep, {repeated, repeatedOpaque})});
+  for (auto& [name, data] : files) {
+    SCOPED_TRACE(name);
+    GIF_INFO info;
+    ASSERT_EQ(GIF_GetInfo(data.data(), data.size(), &info), 0);
+    for (int n : {1, info.NumImages}) {
+      for (int i = 0; i < info.NumImages; i++) {
+        SCOPED_TRACE(std::to_string(n) + " images, frame " + std::to_string(i));
+        GIF_FRAME_INFO fi;
+        IMAGE_DATA* want = GIF_DecodeFrame(data.data(), data.size(), i, &fi);
+        ASSERT_NE(want, nullptr);
+        bool best = n == 1 || fi.HasLocalTable;
+        if (!best) {
+          IMAGE_Delete(want);
+          continue;
+        }
+        if (n > 1 || fi.TransIndex >= 0) {
+          want->HasAlpha = 1;
+          want = BEST_ConvertTrans(want, 0xFFFFFF);
+        } else {
+          want = BEST_Convert(want);
+        }
+        ASSERT_NE(want, nullptr);
+        IMAGE_DATA* got = GIF_LoadFrame(data.data(), data.size(), i, n, nullptr);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(ImageDifferences(got, want), 0);
+        IMAGE_Delete(got);
+        IMAGE_Delete(want);
+      }
+      if (info.NumImages == 1) break;
+    }
+  }
+}
+
 /* Damaged or hostile files give none with a reason; harmless oddities are tolerated. */
 TEST(GifRead, BadInputIsRefusedWithAReason) {
   std::vector<uint32_t> pal2 = {0x000000, 0xFFFFFF};
@@ -483,5 +564,18 @@ TEST(GifSave, TransparencyKeptExactly) {
     else EXPECT_EQ(g, (px[i] == 1 ? 0xFF0000FFu : 0xFFFFFFFFu)) << i;
     EXPECT_EQ(IMAGE_GetPixel(res, i % 5, i / 5) == 0, px[i] == 0) << i;
   }
+  IMAGE_Delete(res);
+  /* 255 opaque colours behind a transparent entry of a 256th colour: nothing is merged. */
+  IMAGE_DATA* full = Pattern(64, 48, 256, true);
+  full->HasTrans = 1;
+  IMAGE_DATA* orig = IMAGE_Copy(full);
+  f = std::fopen(out.c_str(), "wb");
+  res = GIF_Save(full, f);
+  std::fclose(f);
+  ASSERT_NE(res, nullptr);
+  EXPECT_EQ(res->NumColors, 256u);
+  ASSERT_TRUE(MagickRead(out, &im));
+  ExpectSameColours(orig, im, true, "ImageMagick");
+  IMAGE_Delete(orig);
   IMAGE_Delete(res);
 }
