@@ -118,11 +118,25 @@ void SIM_Poll(const SIM_HOOKS* h) {
     SIM_Detach();
     return;
   }
-  if (SHM_SECTION* g = SHM_Open("NuvelGlobalMap")) {
-    if (auto* v = static_cast<uint8_t*>(SHM_Map(g))) {
-      g_alphaMode = v[0];
-      SHM_Unmap(g);
+  // Sections the simulation removed belong to one that ended (a new one may already run under
+  // the same names): let everything go and attach afresh. A section it shrank would fault
+  // beyond its end: its layer goes idle until the next detach.
+  for (Slot& s : g_layers) {
+    if (!s.section) continue;
+    SHM_STATE st = SHM_Check(s.section);
+    if (st == SHM_REMOVED) {
+      SIM_Detach();
+      break;
     }
+    if (st == SHM_SHRUNK) {
+      SHM_Unmap(s.section);
+      s.view = nullptr;
+      s.table = SIM_LAYER{};
+    }
+  }
+  if (SHM_SECTION* g = SHM_Open("NuvelGlobalMap")) {
+    uint8_t mode;
+    if (SHM_ReadAt(g, 0, &mode, 1)) g_alphaMode = mode;  // byte 0, without mapping the section
     if (g_global) SHM_Close(g_global);
     g_global = g;
   }

@@ -91,6 +91,39 @@ TEST(SimReader, AttachCountRetryAndDetach) {
   EXPECT_EQ(SIM_Read(0, SIM_XSIZE), 0);
 }
 
+// A simulation that truncates a mapped section, and one that is replaced between two polls.
+TEST(SimReader, ShrunkSectionGoesIdleAndAReplacedOneIsAttachedAfresh) {
+  Env env;
+  Presence p;
+  {
+    Section l0("NuvelLCDMap", 64, 64, 64, 64, 32);
+    Section l1("NuvelLCDMap1", 2, 2, 2, 2, 8);
+    Put32(l0.v, 4096 + 63 * 256 + 4 * 10, 0x00123456);
+    SIM_Poll(nullptr);
+    ASSERT_NE(SIM_GetLayer(0)->header, nullptr);
+    EXPECT_EQ(SIM_GetPixel(0, 10, 63), 0x00123456u);
+    // Header only: the last rows are gone. Reading them before the next poll must not fault.
+    char obj[256];
+    ASSERT_EQ(truncate((std::string("/dev/shm") + SHM_ObjectName("NuvelLCDMap", obj, sizeof obj)).c_str(), 4096), 0);
+    EXPECT_EQ(SIM_GetPixel(0, 10, 63), 0u);
+    SIM_Poll(nullptr);
+    EXPECT_TRUE(SIM_IsOpen(0));
+    EXPECT_FALSE(SIM_IsValid());
+    EXPECT_EQ(SIM_GetLayer(0)->header, nullptr);
+    EXPECT_EQ(SIM_Read(0, SIM_XSIZE), 0);
+    EXPECT_NE(SIM_GetLayer(1)->header, nullptr);  // untouched
+  }
+  // A new simulation under the same names, without a poll in between that saw none.
+  Section n0("NuvelLCDMap", 8, 6, 8, 6, 8);
+  SIM_Poll(nullptr);
+  EXPECT_TRUE(SIM_IsValid());
+  ASSERT_NE(SIM_GetLayer(0)->header, nullptr);
+  EXPECT_EQ(SIM_GetLayer(0)->xSize, 8);
+  EXPECT_EQ(SIM_Read(0, SIM_BITSPERPIXEL), 8);
+  EXPECT_FALSE(SIM_IsOpen(1));  // the old layer 1 was let go with the old simulation
+  SIM_Detach();
+}
+
 TEST(SimReader, InvalidMarkerEarlyLayersAndSizesThatDoNotFit) {
   Env env;
   Presence p("GUI Simulation Mainframe");

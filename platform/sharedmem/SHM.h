@@ -5,7 +5,9 @@
  * independent runs (tests in parallel) never see each other's sections.
  *
  * Opening and mapping are separate steps, as with a file mapping: a handle can exist while its
- * mapping failed. Views are always mapped read-write and shared.
+ * mapping failed. Views are always mapped read-write and shared. An access to a view beyond the
+ * end of a section that its owner truncated does not raise SIGBUS: a handler puts zero pages
+ * there, and SHM_Check reports the section as shrunk.
  */
 #ifndef SHM_H
 #define SHM_H
@@ -29,6 +31,16 @@ void* SHM_Map(SHM_SECTION* section);
 
 /* Length in bytes of the current view; 0 when not mapped. */
 size_t SHM_ViewSize(const SHM_SECTION* section);
+
+/* Reads n bytes at offset through the handle, without mapping. False when they do not lie
+   inside the section. */
+bool SHM_ReadAt(const SHM_SECTION* section, size_t offset, void* buf, size_t n);
+
+/* What became of a section since its view was mapped. SHM_SHRUNK: the owner made it shorter
+   than the view (the part beyond its end reads as zeros instead of faulting; the view must be
+   given up). SHM_REMOVED: the owner removed the name (it ended, or a new owner replaced it). */
+enum SHM_STATE { SHM_OK, SHM_SHRUNK, SHM_REMOVED };
+SHM_STATE SHM_Check(const SHM_SECTION* section);
 
 /* Unmaps the view, if any; the handle stays open. */
 void SHM_Unmap(SHM_SECTION* section);

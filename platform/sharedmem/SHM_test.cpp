@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -50,6 +51,46 @@ TEST(SHM, OwnerAndReaderShareOneMemory) {
   SHM_Close(owner2);
   SHM_Unlink("NuvelLCDMap;");
   EXPECT_EQ(SHM_Open("NuvelLCDMap;"), nullptr);
+}
+
+TEST(SHM, TruncatedAndRemovedSections) {
+  Prefix prefix;
+  SHM_SECTION* owner = SHM_Create("Shrinks", 3 * 4096);
+  ASSERT_NE(owner, nullptr);
+  static_cast<unsigned char*>(SHM_Map(owner))[2 * 4096 + 5] = 9;
+  static_cast<unsigned char*>(SHM_Map(owner))[3] = 0x65;
+  SHM_SECTION* reader = SHM_Open("Shrinks");
+  auto* v = static_cast<volatile unsigned char*>(SHM_Map(reader));
+  ASSERT_NE(v, nullptr);
+  unsigned char b = 0;
+  EXPECT_TRUE(SHM_ReadAt(reader, 3, &b, 1));
+  EXPECT_EQ(b, 0x65);
+  EXPECT_FALSE(SHM_ReadAt(reader, 3 * 4096, &b, 1));
+  EXPECT_EQ(SHM_Check(reader), SHM_OK);
+  EXPECT_EQ(v[2 * 4096 + 5], 9);
+
+  char obj[256];
+  ASSERT_EQ(truncate((std::string("/dev/shm") + SHM_ObjectName("Shrinks", obj, sizeof obj)).c_str(), 4096), 0);
+  EXPECT_EQ(SHM_Check(reader), SHM_SHRUNK);
+  EXPECT_EQ(v[2 * 4096 + 5], 0);  // beyond the end: zeros instead of SIGBUS
+  EXPECT_EQ(v[3], 0x65);          // the part that is left is still shared
+  v[4096 + 1] = 1;                // writes beyond the end go nowhere
+  EXPECT_EQ(SHM_Check(reader), SHM_SHRUNK);
+
+  SHM_Unlink("Shrinks");
+  EXPECT_EQ(SHM_Check(reader), SHM_REMOVED);
+  SHM_Close(reader);
+  SHM_Close(owner);
+}
+
+// Faults outside any view still end the process as before.
+TEST(SHMDeathTest, OtherBusErrorsAreNotSwallowed) {
+  Prefix prefix;
+  SHM_SECTION* s = SHM_Create("Guarded", 4096);
+  ASSERT_NE(SHM_Map(s), nullptr);  // installs the handler
+  EXPECT_DEATH(raise(SIGBUS), "");
+  SHM_Close(s);
+  SHM_Unlink("Guarded");
 }
 
 TEST(SHM, MissingEmptyAndPrefixedNames) {
