@@ -444,6 +444,24 @@ TEST_F(Batch, RoadOfAnImage) {
     EXPECT_EQ(b.hasPalette, c.entries > 0);
     EXPECT_EQ(b.numEntries, c.entries);
   }
+  // A true-colour FORMAT takes a palette image through its palette colours: 565 of each.
+  r = Pictor({"img/pal4.bmp", "-saveashc.c,1,8", "-exit"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  Rgba pal4;
+  ASSERT_TRUE(MagickRead(dir / "img/pal4.bmp", &pal4));
+  csrcdec::Bitmap hc;
+  ASSERT_TRUE(csrcdec::Decode(ReadText(dir / "img/hc.c"), 0, &hc, &err)) << err;
+  EXPECT_FALSE(hc.hasPalette);
+  ASSERT_EQ(hc.pixels.size(), size_t(pal4.width) * size_t(pal4.height));
+  for (int y = 0; y < pal4.height; y++)
+    for (int x = 0; x < pal4.width; x++) {
+      uint32_t c = pal4.At(x, y);
+      const csrcdec::Pixel& p = hc.pixels[size_t(y) * pal4.width + x];
+      ASSERT_EQ(p.r, ((c & 0xFF) * 31 + 128) / 255) << x << "," << y;
+      ASSERT_EQ(p.g, ((c >> 8 & 0xFF) * 63 + 127) / 255) << x << "," << y;
+      ASSERT_EQ(p.b, ((c >> 16 & 0xFF) * 31 + 128) / 255) << x << "," << y;
+    }
+
   csrcdec::Bitmap bw;
   ASSERT_TRUE(csrcdec::Decode(ReadText(dir / "bw.c"), 0, &bw, &err)) << err;
   ASSERT_EQ(bw.indices.size(), size_t(src.width) * size_t(src.height));
