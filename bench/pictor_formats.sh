@@ -8,7 +8,10 @@
 #               load alone is measured and subtracted) vs giflib's giftool (re-encodes the GIF:
 #               decode + encode) and ImageMagick (BMP to GIF); output sizes compared;
 #   PNG:        pictor loading and saving a 2048 x 2048 RGBA PNG (a smooth picture with an
-#               alpha gradient; pictor compresses at zlib level 9) vs ImageMagick.
+#               alpha gradient) vs ImageMagick. Pictor compresses at zlib level 9 with
+#               libpng's adaptive filters; ImageMagick's default is level 7, so the save is
+#               also timed against ImageMagick at level 9 with adaptive filters (filter 5):
+#               nearly all of the save time is zlib's level-9 match search, not rows or filters.
 # Ratios above 1 mean pictor is faster (time) or smaller (size).
 #   bench/pictor_formats.sh [BIN_DIR]   (default build/host/bin)
 set -euo pipefail
@@ -60,6 +63,8 @@ t_pl=$(seconds "$PICTOR" in.png -exit)
 t_ml=$(seconds /usr/bin/convert in.png RGBA:magick.rgba)
 t_ps=$(seconds "$PICTOR" in.png -saveasout.png,5 -exit)
 t_ms=$(seconds /usr/bin/convert in.png PNG32:magick.png)
+t_ms9=$(seconds /usr/bin/convert in.png -define png:compression-level=9 -define png:compression-filter=5 \
+  -define png:compression-strategy=0 PNG32:magick9.png)
 
 printf 'pictor start-up (1 x 1 GIF loaded): %.3f s, included in the pictor times below\n' "$t_start"
 echo "GIF 256 colours: decode 2000 x 2000 ($(size in2000.gif) bytes), encode 2048 x 2048"
@@ -73,5 +78,7 @@ printf '  size    pictor %s   giftool %s (ratio %s)   magick %s (ratio %s)\n' \
 echo "PNG 2048 x 2048 RGBA picture (input $(size in.png) bytes)"
 printf '  load    pictor %.3f s   magick %.3f s (ratio %s)\n' "$t_pl" "$t_ml" "$(ratio "$t_ml" "$t_pl")"
 printf '  save    pictor %.3f s (load included)   magick %.3f s (ratio %s)\n' "$t_ps" "$t_ms" "$(ratio "$t_ms" "$t_ps")"
-printf '  size    pictor %s   magick %s (ratio %s)\n' "$(size out.png)" "$(size magick.png)" \
-  "$(ratio "$(size magick.png)" "$(size out.png)")"
+printf '  save    at level 9: magick %.3f s (ratio %s)\n' "$t_ms9" "$(ratio "$t_ms9" "$t_ps")"
+printf '  size    pictor %s   magick %s (ratio %s)   magick level 9 %s (ratio %s)\n' "$(size out.png)" \
+  "$(size magick.png)" "$(ratio "$(size magick.png)" "$(size out.png)")" "$(size magick9.png)" \
+  "$(ratio "$(size magick9.png)" "$(size out.png)")"

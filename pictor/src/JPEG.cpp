@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #define JPEG_MAX_MEMORY (512L * 1024L * 1024L)
 
@@ -88,6 +89,16 @@ void _Exit(j_common_ptr cinfo) {
 
 void _Output(j_common_ptr) {}
 
+/* Warnings that mean the entropy-coded data is cut or damaged are decoding errors: the
+   decoder would fill the rest of the picture with grey. Other warnings are tolerated. */
+void _Message(j_common_ptr cinfo, int Level) {
+  if (Level != -1) return;
+  int Code = cinfo->err->msg_code;
+  if (Code == JWRN_JPEG_EOF || Code == JWRN_HIT_MARKER || Code == JWRN_HUFF_BAD_CODE || Code == JWRN_MUST_RESYNC) {
+    _Exit(cinfo);
+  }
+}
+
 struct DECODE {
   jpeg_decompress_struct Info;
   ERRMGR Err;
@@ -160,6 +171,7 @@ IMAGE_DATA* JPEG_Decode(const uint8_t* p, size_t n) {
   d->Info.err = jpeg_std_error(&d->Err.Pub);
   d->Err.Pub.error_exit = _Exit;
   d->Err.Pub.output_message = _Output;
+  d->Err.Pub.emit_message = _Message;
   d->Err.acMsg[0] = 0;
   bool Ok = _Run(d, p, n);
   jpeg_destroy_decompress(&d->Info);

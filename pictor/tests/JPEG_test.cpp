@@ -102,11 +102,17 @@ TEST(JpegRead, MatchesDjpegReferences) {
 }
 
 /* Arithmetic coding, 12-bit precision, 4:1:1 luminance sampling, four components, an empty
-   file and a non-JPEG give none, each with a reason. */
+   file, a non-JPEG and files cut in their entropy-coded data (baseline and progressive) give
+   none, each with a reason. */
 TEST(JpegRead, RefusedKinds) {
   TempDir t;
   WriteBytes(t / "empty.jpg", {});
   WriteBytes(t / "text.jpg", std::vector<uint8_t>(100, 'x'));
+  for (const char* name : {"baseline_h1v1_444", "progressive_h2v2_420"}) {
+    auto bytes = ReadBytes(Corpus(std::string("jpeg/generated/") + name + ".jpg"));
+    bytes.resize(bytes.size() / 2);
+    WriteBytes(t / (std::string(name) + "_cut.jpg"), bytes);
+  }
   struct Case {
     fs::path file;
     const char* msg;
@@ -117,6 +123,8 @@ TEST(JpegRead, RefusedKinds) {
       {Corpus("jpeg/generated/unsupported_cmyk_imagemagick.jpg"), "components"},
       {t / "empty.jpg", "Image could not be read"},
       {t / "text.jpg", "Image could not be read"},
+      {t / "baseline_h1v1_444_cut.jpg", "Image could not be read (Premature end of JPEG file)"},
+      {t / "progressive_h2v2_420_cut.jpg", "Image could not be read (Premature end of JPEG file)"},
   };
   for (const Case& c : cases) {
     Result r;
