@@ -219,10 +219,18 @@ TEST(CsrcText, LinesWrapAt254AndEndWithCrLf) {
     EXPECT_EQ(t.find('\n'), t.find("\r\n") + 1);
     EXPECT_EQ(std::regex_search(t, std::regex("[^\\r]\\n")), false) << "bare LF in " << format;
     size_t wrapped = 0;
-    for (const std::string& line : Lines(t)) {
+    /* Pixel tokens of the uncompressed formats: ", " and the pixel text. */
+    const size_t token = format == 8 ? 8 : format == 17 ? 18 : format == 27 ? 16 : 0;
+    const std::vector<std::string> lines = Lines(t);
+    for (size_t i = 0; i < lines.size(); i++) {
+      const std::string& line = lines[i];
       /* 254 characters of tokens plus a row terminator. */
       EXPECT_LE(line.size(), 255u) << format << ": " << line.substr(0, 40);
       if (line.rfind("        ", 0) == 0) wrapped++;
+      /* A line is broken only when the next token would not fit any more. */
+      if (token && i + 1 < lines.size() && lines[i + 1].rfind("        ", 0) == 0) {
+        EXPECT_GT(line.size() + token, 254u) << format << ": line " << i;
+      }
     }
     EXPECT_GT(wrapped, 0u) << format;
   }
