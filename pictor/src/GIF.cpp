@@ -196,10 +196,14 @@ int _DecodeImage(const uint8_t* pData, const IMAGE_DESC& d, IMAGE_DATA* pImage, 
   static thread_local uint8_t aSuffix[4096];
   static thread_local uint8_t aFirst[4096];
   static thread_local uint8_t aStack[4097];
+  static thread_local uint16_t aLen[4096];  /* length of each code's string */
+  static thread_local uint8_t aBad[4096];   /* the string holds an index beyond the table */
   for (unsigned i = 0; i < Clear; i++) {
     aPrefix[i] = 0;
     aSuffix[i] = uint8_t(i);
     aFirst[i] = uint8_t(i);
+    aLen[i] = 1;
+    aBad[i] = i >= NumColors;
   }
   unsigned Width = MinSize + 1;
   unsigned NextCode = Clear + 2;
@@ -221,8 +225,7 @@ int _DecodeImage(const uint8_t* pData, const IMAGE_DESC& d, IMAGE_DATA* pImage, 
     return (xVisible > 0 && sy < pImage->ySize) ? IMAGE_GetRow(pImage, sy) + d.x0 : nullptr;
   };
   uint8_t* pRow = RowPtr();
-  auto Advance = [&]() {
-    if (++x < d.w) return;
+  auto NextRow = [&]() {
     x = 0;
     Row++;
     if (!d.Interlaced) {
@@ -235,6 +238,9 @@ int _DecodeImage(const uint8_t* pData, const IMAGE_DESC& d, IMAGE_DATA* pImage, 
       }
     }
     pRow = RowPtr();
+  };
+  auto Advance = [&]() {
+    if (++x == d.w) NextRow();
   };
   auto Put = [&](unsigned Index) -> bool {
     if (Index >= NumColors) return false;
@@ -268,32 +274,52 @@ int _DecodeImage(const uint8_t* pData, const IMAGE_DESC& d, IMAGE_DATA* pImage, 
       Prev = int(Code);
       continue;
     }
-    unsigned First;
-    unsigned Top = 0;
     unsigned c;
+    bool Repeat;  /* the code being defined: string of Prev + its first index */
     if (Code < NextCode) {
       c = Code;
+      Repeat = false;
     } else if (Code == NextCode && NextCode < 4096) {
-      aStack[Top++] = aFirst[Prev];
       c = unsigned(Prev);
+      Repeat = true;
     } else {
       return 1;
     }
-    First = aFirst[c];
-    while (c >= Clear) {
-      aStack[Top++] = aSuffix[c];
-      c = aPrefix[c];
-    }
-    aStack[Top++] = uint8_t(c);
+    if (aBad[c]) return 1;
+    const unsigned Len = aLen[c] + (Repeat ? 1u : 0u);
+    const unsigned First = aFirst[c];
     if (NextCode < 4096) {
       aPrefix[NextCode] = uint16_t(Prev);
       aSuffix[NextCode] = uint8_t(First);
       aFirst[NextCode] = aFirst[Prev];
+      aLen[NextCode] = uint16_t(aLen[Prev] + 1);
+      aBad[NextCode] = 0;
       NextCode++;
       if (NextCode == (1u << Width) && Width < 12) Width++;
     }
-    while (Top) {
-      if (!Put(aStack[--Top])) return 1;
+    if (pRow && xVisible == d.w && unsigned(d.w - x) >= Len && NumPixels - Done >= long(Len)) {
+      /* The whole string lies in the current, fully visible row: written back to front. */
+      uint8_t* q = pRow + x + Len;
+      if (Repeat) *--q = uint8_t(First);
+      while (c >= Clear) {
+        *--q = aSuffix[c];
+        c = aPrefix[c];
+      }
+      *--q = uint8_t(c);
+      x += int(Len);
+      Done += long(Len);
+      if (x == d.w) NextRow();
+    } else {
+      unsigned Top = 0;
+      if (Repeat) aStack[Top++] = uint8_t(First);
+      while (c >= Clear) {
+        aStack[Top++] = aSuffix[c];
+        c = aPrefix[c];
+      }
+      aStack[Top++] = uint8_t(c);
+      while (Top) {
+        if (!Put(aStack[--Top])) return 1;
+      }
     }
     Prev = int(Code);
   }
