@@ -30,6 +30,11 @@ int CMD_LoadImage(const char* sFileName) {
     ERR_Report("Unsupported file type");
     return 1;
   }
+  // The source path completes output names; a cut path would send them to a wrong folder.
+  if (std::strlen(sFileName) > IMAGE_MAX_PATH) {
+    ERR_Reportf("The path of the image is longer than %d characters.", IMAGE_MAX_PATH);
+    return 1;
+  }
   FILE* pFile = std::fopen(sFileName, "rb");
   if (!pFile) {
     ERR_ReportCmd(errno == ENOENT ? 20 : 21);

@@ -92,6 +92,10 @@ TEST_F(Batch, ExitCodesAndLogBytes) {
       {{"img/none.bmp", "-exit"}, 21, "File not found."},
       {{"img/pal8.txt", "-exit"}, 1, "Unsupported file type"},
       {{"img/none.bmp", "-fliph", "-saveasx,2", "-exit"}, 1, "File not found.Internal error : No source bitmap. (hBitmap == 0)"},
+      // The source path completes output names: a longer one is refused, not cut.
+      {{"img/" + std::string(252 - 4, 'n') + "/../pal8.bmp", "-saveasx,2", "-exit"},
+       1,
+       "The path of the image is longer than 255 characters."},
       {{"img/none.bmp", "-convertintogray4", "-convertintobestpalette", "-exit"},
        1,
        "File not found.Internal error : No source bitmap. (hBitmap == 0)Internal error : pBitmapOrg == NULL"},
