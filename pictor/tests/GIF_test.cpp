@@ -538,6 +538,29 @@ TEST(GifSave, TrueColourThreeColours) {
   IMAGE_Delete(res);
 }
 
+/* A palette image without transparency is saved with the palette "best palette" gives it:
+   unused entries dropped, repeated colours joined, most frequent first. */
+TEST(GifSave, PaletteImageGetsTheBestPalette) {
+  TempDir tmp;
+  IMAGE_DATA* img = Pattern(61, 37, 200, true);
+  for (unsigned i = 150; i < 200; i++) IMAGE_SetPalEntry(img, i, IMAGE_GetPalEntry(img, i - 100));
+  for (int x = 0; x < 61; x++) IMAGE_SetPixel(img, x, 0, 7);
+  IMAGE_DATA* want = BEST_Convert(IMAGE_Copy(img));
+  ASSERT_NE(want, nullptr);
+  fs::path out = tmp / "p.gif";
+  FILE* f = std::fopen(out.c_str(), "wb");
+  IMAGE_DATA* res = GIF_Save(img, f);
+  std::fclose(f);
+  ASSERT_NE(res, nullptr);
+  EXPECT_EQ(res->NumColors, 150u);
+  EXPECT_EQ(ImageDifferences(res, want), 0);
+  Rgba im;
+  ASSERT_TRUE(MagickRead(out, &im));
+  ExpectSameColours(want, im, false, "ImageMagick");
+  IMAGE_Delete(res);
+  IMAGE_Delete(want);
+}
+
 /* Re-saving an image with a transparent entry 0 keeps exactly those pixels transparent, even
    when an opaque entry has the same colour. */
 TEST(GifSave, TransparencyKeptExactly) {
