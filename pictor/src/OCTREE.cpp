@@ -107,36 +107,90 @@ static void _Room(std::vector<uint32_t>& v, size_t n) {
   if (v.capacity() - v.size() < n) v.reserve(2 * v.capacity() + n);
 }
 
-/* Merges the head of the deepest non-empty reducible list into a leaf. */
+/* Distinct leaves among the children of inner node i, in child order (merged siblings may
+   share one leaf). Returns their number. */
+static int _DistinctLeaves(const OCTREE* t, uint32_t i, uint32_t* aRef) {
+  int n = 0;
+  for (uint32_t c : t->aInner[i].aChild) {
+    if (!c) continue;
+    bool Seen = false;
+    for (int k = 0; k < n; k++) Seen |= aRef[k] == c;
+    if (!Seen) aRef[n++] = c;
+  }
+  return n;
+}
+
+/* Merges sibling leaves of inner node i, the cheapest pair first (least growth of the squared
+   error: Na Nb / (Na + Nb) times the squared distance of the means; ties: the first pair in
+   child order), until the leaf count is at the limit. The slots of a merged leaf then share
+   the surviving one; the node stays an inner node. */
+static void _MergeSiblings(OCTREE* t, uint32_t i) {
+  while (t->NumLeaves > t->LeafLimit) {
+    uint32_t aRef[8];
+    int n = _DistinctLeaves(t, i, aRef);
+    if (n < 2) return;
+    double Best = 0;
+    int a = -1, b = -1;
+    for (int p = 0; p < n; p++)
+      for (int q = p + 1; q < n; q++) {
+        const LEAF& x = t->aLeaf[aRef[p] & ~kLeafBit];
+        const LEAF& y = t->aLeaf[aRef[q] & ~kLeafBit];
+        double nx = x.Count ? x.Count : 1, ny = y.Count ? y.Count : 1;
+        double dr = double(x.SumR) / nx - double(y.SumR) / ny, dg = double(x.SumG) / nx - double(y.SumG) / ny,
+               db = double(x.SumB) / nx - double(y.SumB) / ny;
+        double Cost = nx * ny / (nx + ny) * (dr * dr + dg * dg + db * db);
+        if (a < 0 || Cost < Best) Best = Cost, a = p, b = q;
+      }
+    LEAF& x = t->aLeaf[aRef[a] & ~kLeafBit];
+    const LEAF y = t->aLeaf[aRef[b] & ~kLeafBit];
+    x.SumR += y.SumR;
+    x.SumG += y.SumG;
+    x.SumB += y.SumB;
+    x.Count += y.Count;
+    t->FreeLeaf.push_back(aRef[b] & ~kLeafBit);
+    for (uint32_t& c : t->aInner[i].aChild)
+      if (c == aRef[b]) c = aRef[a];
+    t->NumLeaves--;
+  }
+}
+
+/* Merges the head of the deepest non-empty reducible list into a leaf. When that merge would
+   leave at most half the limit of leaves (a shallow node of a small limit: noise reduced to 4
+   colours would end with 1 and keep it), only as many of its children are merged as bring the
+   count down to the limit. */
 static void _Reduce(OCTREE* t) {
   int Level = 7;
   while (Level >= 0 && t->aReducible[Level] == kNone) Level--;
   if (Level < 0) return;
   uint32_t i = t->aReducible[Level];
-  INNER n = t->aInner[i];
   t->PathValid = false;
   /* Allocate before taking anything apart so a failed allocation leaves the tree intact. */
   _Room(t->FreeInner, 1);
   _Room(t->FreeLeaf, 8);
+  uint32_t aRef[8];
+  /* Deeper levels hold no inner nodes when this level is reduced: every child is a leaf. */
+  int NumChildren = _DistinctLeaves(t, i, aRef);
+  uint32_t After = t->NumLeaves + 1 - uint32_t(NumChildren);
+  if (NumChildren >= 2 && 2 * uint64_t(After) <= t->LeafLimit) {
+    _MergeSiblings(t, i);
+    return;
+  }
+  INNER n = t->aInner[i];
   uint32_t l = _NewLeaf(t);
   t->aReducible[Level] = n.Next;
   LEAF Sum{};
-  int NumChildren = 0;
-  for (uint32_t c : n.aChild) {
-    if (!c) continue;
-    /* Deeper levels hold no inner nodes when this level is reduced: every child is a leaf. */
-    const LEAF& s = t->aLeaf[c & ~kLeafBit];
+  for (int k = 0; k < NumChildren; k++) {
+    const LEAF& s = t->aLeaf[aRef[k] & ~kLeafBit];
     Sum.SumR += s.SumR;
     Sum.SumG += s.SumG;
     Sum.SumB += s.SumB;
     Sum.Count += s.Count;
-    t->FreeLeaf.push_back(c & ~kLeafBit);
-    NumChildren++;
+    t->FreeLeaf.push_back(aRef[k] & ~kLeafBit);
   }
   t->aLeaf[l] = Sum;
   t->FreeInner.push_back(i);
   _Slot(t, n.Parent, n.ChildNo) = kLeafBit | l;
-  t->NumLeaves = t->NumLeaves + 1 - uint32_t(NumChildren);
+  t->NumLeaves = After;
 }
 
 static inline unsigned _ChildNo(unsigned r, unsigned g, unsigned b, int Level) {
@@ -222,8 +276,12 @@ uint32_t OCTREE_GetColors(const OCTREE* t, COLOR* pColors, uint32_t* pCounts) {
       continue;
     }
     const INNER& in = t->aInner[Ref - 1];
-    for (int c = 7; c >= 0; c--)  /* pushed in reverse: child 0 is visited first */
-      if (in.aChild[c]) Stack.push_back(in.aChild[c]);
+    for (int c = 7; c >= 0; c--) {  /* pushed in reverse: child 0 is visited first */
+      uint32_t Child = in.aChild[c];
+      bool Shared = false;  /* a merged sibling: visited at its first slot */
+      for (int k = 0; k < c; k++) Shared |= in.aChild[k] == Child;
+      if (Child && !Shared) Stack.push_back(Child);
+    }
   }
   return n;
 }

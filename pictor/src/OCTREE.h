@@ -2,7 +2,9 @@
  * OCTREE: the octree colour quantiser. A tree of depth 8 over the bits of red, green and blue
  * (most significant bit first); leaves carry a pixel count and the channel sums. While the
  * number of leaves exceeds the leaf limit, the most recently created inner node of the deepest
- * level that has one is merged into a leaf. With a leaf limit at or above the number of
+ * level that has one is merged into a leaf; when that merge would leave at most half the limit
+ * of leaves, only its closest children are merged, down to the limit (their slots then share
+ * one leaf). With a leaf limit at or above the number of
  * distinct colours no merge happens and each leaf is one distinct 24-bit colour.
  */
 #ifndef OCTREE_H

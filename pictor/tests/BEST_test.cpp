@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -83,23 +84,55 @@ TEST(Octree, MergesTheNewestInnerNodeOfTheDeepestLevel) {
   OCTREE_Delete(t);
 }
 
-// A plain model of the colour tree, one node object per node, for comparison.
+TEST(Octree, ShallowMergeStopsAtTheLimit) {
+  // Five colours in five octants of the root with a limit of 4: the root merge would leave one
+  // colour for good. Only the nearest pair (black and dark blue) is joined.
+  OCTREE* t = OCTREE_Create(4, 8);
+  const unsigned in[5][3] = {{0, 0, 0}, {0, 0, 128}, {0, 255, 0}, {255, 0, 0}, {255, 255, 255}};
+  for (auto& c : in) OCTREE_AddColor(t, c[0], c[1], c[2]);
+  COLOR c[4];
+  uint32_t n[4];
+  ASSERT_EQ(OCTREE_GetNumLeaves(t), 4u);
+  ASSERT_EQ(OCTREE_GetColors(t, c, n), 4u);
+  EXPECT_EQ(c[0], COLOR_Make(0, 0, 64, 0));
+  EXPECT_EQ(n[0], 2u);
+  EXPECT_EQ(c[1], COLOR_Make(0, 255, 0, 0));
+  EXPECT_EQ(c[2], COLOR_Make(255, 0, 0, 0));
+  EXPECT_EQ(c[3], COLOR_Make(255, 255, 255, 0));
+  // A colour in the merged octant joins the shared leaf; a sixth octant forces one more join.
+  OCTREE_AddColor(t, 0, 0, 192);
+  EXPECT_EQ(OCTREE_GetNumLeaves(t), 4u);
+  OCTREE_AddColor(t, 255, 255, 0);
+  ASSERT_EQ(OCTREE_GetColors(t, c, n), 4u);
+  EXPECT_EQ(n[0] + n[1] + n[2] + n[3], 7u);
+  OCTREE_Delete(t);
+}
+
+// A plain model of the colour tree, one node object per node, for comparison. A merge that
+// would leave at most half the limit joins the nearest sibling leaves instead (by the growth of
+// the squared error), until the limit is reached; joined siblings share one node.
 namespace model {
 struct Node {
   bool leaf = false;
   uint64_t n = 0, r = 0, g = 0, b = 0;
-  std::unique_ptr<Node> child[8];
+  std::shared_ptr<Node> child[8];
 };
 struct Tree {
-  std::unique_ptr<Node> root;
+  std::shared_ptr<Node> root;
   unsigned leaves = 0, limit;
   std::vector<Node*> reducible[8];  // back = most recent
   explicit Tree(unsigned l) : limit(l) {}
+  static std::vector<std::shared_ptr<Node>> Distinct(Node* n) {
+    std::vector<std::shared_ptr<Node>> v;
+    for (auto& c : n->child)
+      if (c && std::find(v.begin(), v.end(), c) == v.end()) v.push_back(c);
+    return v;
+  }
   void Add(unsigned r, unsigned g, unsigned b) {
-    std::unique_ptr<Node>* slot = &root;
+    std::shared_ptr<Node>* slot = &root;
     for (int level = 0;; level++) {
       if (!*slot) {
-        *slot = std::make_unique<Node>();
+        *slot = std::make_shared<Node>();
         if (level == 8) {
           (*slot)->leaf = true;
           leaves++;
@@ -119,16 +152,36 @@ struct Tree {
       int level = 7;
       while (reducible[level].empty()) level--;
       Node* n = reducible[level].back();
-      reducible[level].pop_back();
-      int k = 0;
-      for (auto& c : n->child)
-        if (c) {
-          n->n += c->n, n->r += c->r, n->g += c->g, n->b += c->b;
-          c.reset();
-          k++;
+      auto kids = Distinct(n);
+      unsigned after = leaves + 1 - unsigned(kids.size());
+      if (kids.size() >= 2 && 2 * after <= limit) {
+        while (leaves > limit) {
+          kids = Distinct(n);
+          double best = -1;
+          size_t bi = 0, bj = 0;
+          for (size_t i = 0; i < kids.size(); i++)
+            for (size_t j = i + 1; j < kids.size(); j++) {
+              const Node &x = *kids[i], &y = *kids[j];
+              double nx = double(x.n), ny = double(y.n);
+              double d = 0;
+              for (auto [sx, sy] : {std::pair{x.r, y.r}, std::pair{x.g, y.g}, std::pair{x.b, y.b}})
+                d += (double(sx) / nx - double(sy) / ny) * (double(sx) / nx - double(sy) / ny);
+              double cost = nx * ny / (nx + ny) * d;
+              if (best < 0 || cost < best) best = cost, bi = i, bj = j;
+            }
+          Node& x = *kids[bi];
+          x.n += kids[bj]->n, x.r += kids[bj]->r, x.g += kids[bj]->g, x.b += kids[bj]->b;
+          for (auto& c : n->child)
+            if (c == kids[bj]) c = kids[bi];
+          leaves--;
         }
+        continue;
+      }
+      reducible[level].pop_back();
+      for (auto& c : kids) n->n += c->n, n->r += c->r, n->g += c->g, n->b += c->b;
+      for (auto& c : n->child) c.reset();
       n->leaf = true;
-      leaves = leaves + 1 - unsigned(k);
+      leaves = after;
     }
   }
   void Colors(const Node* n, std::vector<std::pair<COLOR, uint32_t>>* out) const {
@@ -137,14 +190,18 @@ struct Tree {
       out->push_back({COLOR_Make(uint32_t(n->r / n->n), uint32_t(n->g / n->n), uint32_t(n->b / n->n), 0), uint32_t(n->n)});
       return;
     }
-    for (auto& c : n->child) Colors(c.get(), out);
+    for (int i = 0; i < 8; i++) {
+      bool seen = false;
+      for (int k = 0; k < i; k++) seen |= n->child[k] == n->child[i];
+      if (!seen) Colors(n->child[i].get(), out);
+    }
   }
 };
 }  // namespace model
 
 TEST(Octree, EqualsAPlainModelOfTheTree) {
   std::mt19937 rng(11);
-  for (unsigned limit : {1u, 2u, 4u, 16u, 255u, 256u, 5000u}) {
+  for (unsigned limit : {1u, 2u, 3u, 4u, 8u, 12u, 16u, 255u, 256u, 5000u}) {
     OCTREE* t = OCTREE_Create(limit, 8);
     model::Tree m(limit);
     COLOR c = 0;
@@ -249,7 +306,7 @@ TEST(BestPalette, ReduceKeepsFewerColoursAndLimitsHold) {
   const int W = 64, H = 48;
   std::vector<COLOR> px;
   for (int i = 0; i < W * H; i++) px.push_back(rng() & 0xFFFFFF);
-  struct { const char* name; int limit; } cases[] = {{"best", 256}, {"reduce 4", 4}, {"reduce 16", 16}, {"reduce 256", 256}, {"trans", 256}};
+  struct { const char* name; int limit; } cases[] = {{"best", 256}, {"reduce 2", 2}, {"reduce 4", 4}, {"reduce 5", 5}, {"reduce 16", 16}, {"reduce 256", 256}, {"trans", 256}};
   for (auto& c : cases) {
     IMAGE_DATA* src = TrueColor(W, H, px);
     if (std::string(c.name) == "trans") {
@@ -261,6 +318,8 @@ TEST(BestPalette, ReduceKeepsFewerColoursAndLimitsHold) {
                                                        : BEST_Reduce(src, c.limit);
     ASSERT_NE(out, nullptr) << c.name;
     EXPECT_LE(out->NumColors, unsigned(c.limit)) << c.name;
+    // Thousands of colours: a merge never leaves the palette at half the limit or less.
+    EXPECT_GT(2 * out->NumColors, unsigned(c.limit)) << c.name;
     std::vector<COLOR> pal = Palette(out);
     bool trans = std::string(c.name) == "trans";
     std::vector<COLOR> search(pal.begin() + (trans ? 1 : 0), pal.end());
