@@ -579,6 +579,12 @@ TEST(GifSave, TransparencyKeptExactly) {
   ASSERT_NE(res, nullptr);
   EXPECT_TRUE(res->HasTrans);
   auto bytes = ReadBytes(out);
+  /* Graphic control extension behind the colour table: transparent flag, delay 0, index 0. */
+  unsigned T = 2;
+  while (T < res->NumColors) T <<= 1;
+  const std::vector<uint8_t> gce = {0x21, 0xF9, 4, 1, 0, 0, 0, 0, 0x2C};
+  ASSERT_GE(bytes.size(), 13 + 3 * T + gce.size());
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + long(13 + 3 * T), bytes.begin() + long(13 + 3 * T + gce.size())), gce);
   Rgba im;
   ASSERT_TRUE(MagickRead(out, &im));
   for (int i = 0; i < 15; i++) {
