@@ -16,6 +16,8 @@ IMAGE_DATA* SBMP_Load(FILE* pFile);
 /* Writers: return the image written (may be a converted replacement of pImage, which is then
    consumed), nullptr on failure (message reported, pImage kept). */
 IMAGE_DATA* PNG_Save(IMAGE_DATA* pImage, FILE* pFile);
+/* Writes the best-palette form of pImage; a palette image with HasTrans keeps exactly its
+   index-0 pixels transparent (entry 0 of the result, the old entry 0's colour). */
 IMAGE_DATA* GIF_Save(IMAGE_DATA* pImage, FILE* pFile);
 
 /* In-memory forms of the readers (the file readers read the whole file and call these). */
