@@ -16,7 +16,7 @@
 #   bench/pictor_palette.sh [BUILD_DIR]   (default build/host; needs pictor and libpictor_core.a)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="${1:-$ROOT/build/host}"
+BUILD="$(cd "${1:-$ROOT/build/host}" && pwd)"  # absolute: the runs happen in a work folder
 PICTOR="$BUILD/bin/pictor"
 [ -x "$PICTOR" ] || { echo "no pictor in $BUILD/bin (build the host preset first)" >&2; exit 1; }
 command -v pngquant >/dev/null || { echo "pngquant missing: ./nuvel deps installs it" >&2; exit 1; }
