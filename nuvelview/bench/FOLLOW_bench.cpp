@@ -1,6 +1,9 @@
 // Cost of following a changing layer: the viewer's own CPU time per second while it shows a
 // layer that the simulation redraws every frame, against the CPU time of copying the same
-// pixels once per frame. Prints one line: zoom, viewer ms/s, copy ms/s, ratio.
+// pixels once per frame. The peer copies the live section from a timer at the frame rate, as
+// the viewer meets it (freshly drawn by the simulation, not in this core's cache); the cost of
+// the same copies back to back, with source and destination warm in the cache, is printed too.
+// Prints one line: zoom, viewer ms/s, copy ms/s, ratio.
 //   nuvelview_follow_bench ZOOM SECONDS FPS     (nuvelsim must already run, see bench/)
 #include "FRAME.h"
 #include "SIM.h"
@@ -11,12 +14,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -41,16 +46,50 @@ int main(int argc, char** argv) {
   double seconds = std::atof(argv[2]);
   int fps = std::atoi(argv[3]);
   QApplication app(argc, argv);
+
+  // The peer: one copy of the live layer per frame, from a timer, for the same time.
+  QElapsedTimer t;
+  t.start();
+  while (!(SIM_IsValid() && SIM_GetLayer(0)->header) && t.elapsed() < 10000) {
+    SIM_Poll(nullptr);
+    QThread::msleep(20);
+  }
+  const SIM_LAYER* l = SIM_GetLayer(0);
+  if (!l->header) {
+    std::fprintf(stderr, "no simulation found\n");
+    return 1;
+  }
+  size_t bytes = size_t(l->vySize) * l->stride;
+  std::vector<uint8_t> copy(bytes);
+  QTimer frameTimer;
+  frameTimer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&frameTimer, &QTimer::timeout, [&] {
+    std::memcpy(copy.data(), l->pixels, bytes);
+    asm volatile("" : : "r"(copy.data()) : "memory");
+  });
+  frameTimer.start(1000 / std::max(1, fps));
+  RunFor(0.5);
+  double c0 = CpuSeconds();
+  RunFor(seconds);
+  double copyCost = (CpuSeconds() - c0) / seconds;
+  frameTimer.stop();
+  int frames = int(fps * seconds);
+  c0 = CpuSeconds();
+  for (int i = 0; i < frames; ++i) {
+    std::memcpy(copy.data(), l->pixels, bytes);
+    asm volatile("" : : "r"(copy.data()) : "memory");
+  }
+  double warmCost = (CpuSeconds() - c0) / seconds;
+  SIM_Detach();
+
   FRAME_SETTINGS s;
   s.alwaysOnTop = 0;
   Frame f(s);
   f.resize(1400, 1000);
   f.show();
-  QElapsedTimer t;
-  t.start();
-  while (!(SIM_IsValid() && SIM_GetLayerCount() >= 1 && SIM_GetLayer(0)->header) && t.elapsed() < 10000)
+  t.restart();
+  while (!(SIM_IsValid() && SIM_GetLayer(0)->header && !f.Views().isEmpty()) && t.elapsed() < 10000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  const SIM_LAYER* l = SIM_GetLayer(0);
   if (!l->header) {
     std::fprintf(stderr, "no simulation found\n");
     return 1;
@@ -64,22 +103,13 @@ int main(int argc, char** argv) {
   if (zoom > 1) f.OnCommand(CMD_ZOOM0 + (zoom == 2 ? 1 : zoom == 3 ? 2 : 4));
   view->Sub()->resize(QSize(l->xSize, l->ySize) + f.ChildNonClient());
   RunFor(1.0);  // warm up
-  double c0 = CpuSeconds();
+  c0 = CpuSeconds();
   RunFor(seconds);
   double viewer = (CpuSeconds() - c0) / seconds;
-
-  // The peer: one copy of the layer per frame.
-  size_t bytes = size_t(l->vySize) * l->stride;
-  std::vector<uint8_t> copy(bytes);
-  int frames = int(fps * seconds);
-  c0 = CpuSeconds();
-  for (int i = 0; i < frames; ++i) {
-    std::memcpy(copy.data(), l->pixels, bytes);
-    asm volatile("" : : "r"(copy.data()) : "memory");
-  }
-  double copyCost = (CpuSeconds() - c0) / seconds;
   if (copyCost <= 0) copyCost = 1e-6;
-  std::printf("zoom %d: viewer %.1f ms CPU per second, copying once per frame %.1f ms per second, ratio %.2f\n", zoom,
-              viewer * 1000, copyCost * 1000, viewer / copyCost);
+  if (warmCost <= 0) warmCost = 1e-6;
+  std::printf("zoom %d: viewer %.1f ms CPU per second, copying once per frame %.1f ms per second, ratio %.2f"
+              " (warm back-to-back copies %.1f ms per second, ratio %.2f)\n",
+              zoom, viewer * 1000, copyCost * 1000, viewer / copyCost, warmCost * 1000, viewer / warmCost);
   return 0;
 }

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -17,6 +20,38 @@ inline uint32_t Load32(const uint8_t* p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
   return v;
+}
+
+// out[i] = source pixel i with alpha 0xFF, for n pixels (a plain row copy at zoom 1).
+void OpaqueCopy(uint32_t* out, const uint8_t* src, long n) {
+  long i = 0;
+#if defined(__SSE2__)
+  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  for (; i + 4 <= n; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i)), opaque));
+#endif
+  for (; i < n; ++i) out[i] = Load32(src + 4 * size_t(i)) | 0xFF000000u;
+}
+
+// n client pixels from source pixels, each repeated zoom times, with alpha 0xFF.
+void OpaqueZoom(uint32_t* out, const uint8_t* src, long n, int zoom) {
+  if (zoom == 1) return OpaqueCopy(out, src, n);
+  long i = 0;
+#if defined(__SSE2__)
+  if (zoom == 2) {
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 8 <= n; i += 8) {
+      __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i)), opaque);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi32(v, v));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi32(v, v));
+    }
+  }
+#endif
+  for (; i < n; i += zoom) {
+    uint32_t c = Load32(src + 4 * size_t(i / zoom)) | 0xFF000000u;
+    for (long k = i; k < i + zoom && k < n; ++k) out[k] = c;
+  }
 }
 
 // Per-paint copy of the fields of one layer that the composite uses.
@@ -169,6 +204,14 @@ bool PAINT_LayerPicture(int layer, bool virt, int sx, int sy, int zoom, uint32_t
     }
     lastVy = vy;
     const uint8_t* row = t->pixels + size_t(vy) * t->stride;
+    if (t->bitsPerPixel > 8 && sx >= 0 && a.x + sx >= 0) {  // 32-bit rows: no per-pixel checks
+      long vx0 = a.x + long(sx);
+      long cols = std::max(0L, std::min({long(dstW + zoom - 1) / zoom, long(a.w) - sx, long(t->vxSize) - vx0}));
+      long n = std::min(long(dstW), cols * zoom);
+      OpaqueZoom(out, row + 4 * size_t(vx0), n, zoom);
+      std::fill(out + n, out + dstW, 0xFF000000u);
+      continue;
+    }
     if (t->bitsPerPixel <= 8)
       ZoomRow(out, dstW, zoom, sx, a, t->vxSize, [&](long vx) { return pal[row[vx]]; });
     else

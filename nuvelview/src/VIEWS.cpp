@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -185,8 +186,10 @@ void ViewWindow::UpdateLimits() {
     lim = QSize(std::max(comp.width(), t->vxSize), std::max(comp.height(), t->vySize)) * data_.zoom;
   }
   if (lim.isEmpty()) return;  // nothing attached: keep the last limit
+  if (lim == lastLimit_ && sub->maximumSize() == lastMaximum_) return;
   QSize outer = lim + frame_->ChildNonClient();
   if (sub->maximumSize() != outer) sub->setMaximumSize(outer);
+  lastLimit_ = lim, lastMaximum_ = sub->maximumSize();
 }
 
 void ViewWindow::AdjustScrollBars() {
@@ -235,8 +238,19 @@ void ViewWindow::OnTimer() {
   if (kind_ == VIEW_LAYER) {
     viewport()->update();
     int ox = SIM_Read(data_.layer, SIM_ORGX), oy = SIM_Read(data_.layer, SIM_ORGY);
-    if (ox != data_.orgX || oy != data_.orgY) data_.orgX = ox, data_.orgY = oy;
-    SetTitle();  // also follows the sizes of a simulation attached again
+    // The title also follows the sizes of a simulation attached again.
+    const SIM_LAYER* t = SIM_GetLayer(data_.layer);
+    const void* setup[] = {t->header, reinterpret_cast<const void*>(intptr_t(t->xSize)),
+                           reinterpret_cast<const void*>(intptr_t(t->ySize)),
+                           reinterpret_cast<const void*>(intptr_t(t->vxSize)),
+                           reinterpret_cast<const void*>(intptr_t(t->vySize)),
+                           reinterpret_cast<const void*>(intptr_t(t->bitsPerPixel))};
+    bool newSetup = std::memcmp(setup, titleSetup_, sizeof setup) != 0;
+    if (ox != data_.orgX || oy != data_.orgY || newSetup) {
+      data_.orgX = ox, data_.orgY = oy;
+      std::memcpy(titleSetup_, setup, sizeof setup);
+      SetTitle();
+    }
     MouseReadout();
   } else if (kind_ == VIEW_COMPOSITE) {
     bool changed = false;
@@ -313,26 +327,34 @@ void ViewWindow::PaintPicture(QPainter& p) {
     PAINT_FillBitmapHeader(data_.layer);
     PAINT_AREA a = PAINT_ShownArea(data_.layer, data_.virt != 0);
     areaW = a.w, areaH = a.h;
-    // Fast path: a 32-bit buffer at zoom 1 is drawn straight from the section.
-    if (z == 1 && !data_.grid && t->bitsPerPixel > 8) {
-      QRect shown(a.x + data_.scrollX, a.y + data_.scrollY, std::max(0, a.w - data_.scrollX),
-                  std::max(0, a.h - data_.scrollY));
-      QRect inside = shown.intersected(QRect(0, 0, t->vxSize, t->vySize)).intersected(
-          QRect(shown.topLeft(), QSize(W, H)));
-      QRect target(inside.topLeft() - shown.topLeft(), inside.size());
-      // Black only where no pixel goes: the right and the bottom band.
-      if (target.isEmpty()) {
-        p.fillRect(0, 0, W, H, Qt::black);
-        return;
+    if (PaintDirect(p, areaW, areaH)) return;
+    // Deeper than 8 bits: the section's rows are a 32-bit top-down picture. They are drawn
+    // straight from the section, each pixel as a zoom x zoom block, only where the client
+    // shows them; the clip of the paint event limits the work to what was invalidated.
+    if (t->bitsPerPixel > 8) {
+      int cols = std::min(a.w - data_.scrollX, (W + z - 1) / z), rows = std::min(a.h - data_.scrollY, (H + z - 1) / z);
+      QRect shown(a.x + data_.scrollX, a.y + data_.scrollY, std::max(0, cols), std::max(0, rows));
+      QRect inside = shown.intersected(QRect(0, 0, t->vxSize, t->vySize));
+      QRect target((inside.x() - shown.x()) * z, (inside.y() - shown.y()) * z, inside.width() * z, inside.height() * z);
+      QRegion black(0, 0, W, H);
+      if (!inside.isEmpty()) {
+        black -= QRegion(target);
+        QImage img(t->pixels + size_t(inside.y()) * t->stride + 4 * size_t(inside.x()), inside.width(),
+                   inside.height(), qsizetype(t->stride), QImage::Format_RGB32);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        if (z == 1)
+          p.drawImage(target.topLeft(), img);
+        else
+          p.drawImage(target, img);
       }
-      if (target.right() + 1 < W) p.fillRect(target.right() + 1, 0, W - target.right() - 1, H, Qt::black);
-      if (target.bottom() + 1 < H) p.fillRect(0, target.bottom() + 1, target.right() + 1, H - target.bottom() - 1, Qt::black);
-      if (target.x() > 0) p.fillRect(0, 0, target.x(), H, Qt::black);
-      if (target.y() > 0) p.fillRect(target.x(), 0, target.width(), target.y(), Qt::black);
-      QImage img(t->pixels + size_t(inside.y()) * t->stride + 4 * size_t(inside.x()), inside.width(),
-                 inside.height(), qsizetype(t->stride), QImage::Format_RGB32);
-      p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.drawImage(target.topLeft(), img);
+      for (const QRect& r : black) p.fillRect(r, Qt::black);
+      if (data_.grid) {
+        QColor g = FromColorRef(frame_->Settings().gridColor);
+        int limitW = std::min(W, (areaW - data_.scrollX) * z), limitH = std::min(H, (areaH - data_.scrollY) * z);
+        for (int x = z; x < limitW; x += z) p.fillRect(x, 0, 1, limitH, g);
+        for (int y = z; y < limitH; y += z) p.fillRect(0, y, limitW, 1, g);
+      }
       return;
     }
   } else {
@@ -342,6 +364,7 @@ void ViewWindow::PaintPicture(QPainter& p) {
     }
     PAINT_Composite(g_comp.data(), g_compW, g_compH);
     areaW = g_compW, areaH = g_compH;
+    if (PaintDirect(p, areaW, areaH)) return;
   }
   if (buffer_.size() != QSize(W, H)) buffer_ = QImage(W, H, QImage::Format_RGB32);
   auto* dst = reinterpret_cast<uint32_t*>(buffer_.bits());
@@ -356,6 +379,41 @@ void ViewWindow::PaintPicture(QPainter& p) {
     PAINT_Grid(dst, W, H, stride, z, (areaW - data_.scrollX) * z, (areaH - data_.scrollY) * z, gc);
   }
   p.drawImage(0, 0, buffer_);
+}
+
+// Renders the whole client straight into the window system's buffer, as a device-independent
+// bitmap is set to a device: no intermediate picture. Only when that buffer is a plain 32-bit
+// image, the painter only translates, and the whole client is to be painted (nothing covers
+// it); false otherwise, and the caller paints through the painter.
+bool ViewWindow::PaintDirect(QPainter& p, int areaW, int areaH) {
+  QPaintEngine* e = p.paintEngine();
+  if (!e || e->type() != QPaintEngine::Raster || !e->paintDevice() || e->paintDevice()->devType() != QInternal::Image)
+    return false;
+  auto* img = static_cast<QImage*>(e->paintDevice());
+  QImage::Format f = img->format();
+  if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) ||
+      img->devicePixelRatio() != 1.0)
+    return false;
+  QTransform tr = p.deviceTransform();
+  if (tr.type() > QTransform::TxTranslate || tr.dx() != int(tr.dx()) || tr.dy() != int(tr.dy())) return false;
+  const int W = viewport()->width(), H = viewport()->height();
+  QRect client(int(tr.dx()), int(tr.dy()), W, H);
+  QRegion clip = e->systemClip();
+  if (!img->rect().contains(client) || clip.isEmpty() || clip.rectCount() != 1 || !clip.boundingRect().contains(client))
+    return false;
+  size_t stride = size_t(img->bytesPerLine()) / 4;
+  auto* dst = reinterpret_cast<uint32_t*>(img->bits()) + size_t(client.y()) * stride + size_t(client.x());
+  const int z = data_.zoom;
+  if (kind_ == VIEW_LAYER)
+    PAINT_LayerPicture(data_.layer, data_.virt != 0, data_.scrollX, data_.scrollY, z, dst, W, H, stride);
+  else
+    PAINT_CompositePicture(g_comp.data(), g_compW, g_compH, data_.scrollX, data_.scrollY, z, dst, W, H, stride);
+  if (data_.grid) {
+    QColor g = FromColorRef(frame_->Settings().gridColor);
+    uint32_t gc = 0xFF000000u | uint32_t(g.red()) << 16 | uint32_t(g.green()) << 8 | uint32_t(g.blue());
+    PAINT_Grid(dst, W, H, stride, z, (areaW - data_.scrollX) * z, (areaH - data_.scrollY) * z, gc);
+  }
+  return true;
 }
 
 void ViewWindow::PaintColors(QPainter& p) {

@@ -74,6 +74,7 @@ class ViewWindow : public QAbstractScrollArea {
   void AdjustScrollBars();
   uint32_t ColorAtClient(int px, int py);
   void PaintPicture(QPainter& p);
+  bool PaintDirect(QPainter& p, int areaW, int areaH);
   void PaintColors(QPainter& p);
   void PaintRamp(QPainter& p);
 
@@ -86,6 +87,8 @@ class ViewWindow : public QAbstractScrollArea {
   bool outside_ = true;
   uint32_t lastColor_ = 0xFFFFFFFF;  // colour under the mouse at the last read-out
   QSize titleSize_{-1, -1};  // layer 0's size in the composite window's title
+  const void* titleSetup_[6] = {};  // the layer's set-up when the title was last set
+  QSize lastLimit_, lastMaximum_;   // the last growth limit applied
 };
 
 #endif

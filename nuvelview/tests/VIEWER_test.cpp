@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <csignal>
@@ -28,6 +29,17 @@ ViewWindow* Find(Frame& f, VIEW_KIND kind, int layer = -2, int virt = -1) {
 QImage Grab(ViewWindow* v) { return v->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 void Activate(Frame& f, ViewWindow* v) { f.Client()->setActiveSubWindow(v->Sub()); }
+
+// What the window system shows of a window's client area after its next repaints (the window
+// on top, nothing covering it).
+QImage OnScreen(Frame& f, ViewWindow* v) {
+  Activate(f, v);
+  v->Sub()->raise();
+  PumpFor(60);
+  QPoint o = v->viewport()->mapTo(&f, QPoint(0, 0));
+  QSize s = v->viewport()->size();
+  return f.screen()->grabWindow(f.winId(), o.x(), o.y(), s.width(), s.height()).toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 bool Attached(int layers) {
   return SIM_IsValid() && SIM_GetLayerCount() >= layers && SIM_GetLayer(layers - 1)->header != nullptr;
@@ -99,6 +111,7 @@ TEST_F(ViewerTest, AttachFollowsSizeChangeDetachesAndAttachesAgain) {
 TEST_F(ViewerTest, PicturesEqualTheSectionPixels) {
   Frame f(FRAME_SETTINGS{});
   f.show();
+  f.resize(1200, 900);  // room for every window at its largest zoom here
   Sim s({"--layers", "3", "--size", "48x36", "--virtual", "64x40", "--org", "5,3", "--lsize", "24x18", "--bpp",
          "32,8,16", "--trans", "0,2,1", "--alpha", "0,0,96", "--fps", "0"});
   ASSERT_TRUE(s.Ready());
@@ -114,33 +127,38 @@ TEST_F(ViewerTest, PicturesEqualTheSectionPixels) {
     QSize vp = v->viewport()->size();
     EXPECT_EQ(vp, QSize(m.W(), m.H()));
     EXPECT_EQ(Diff(Grab(v), RefLayer(m, false, 1, false, 0, vp.width(), vp.height())), "") << "layer " << layer;
+    EXPECT_EQ(Diff(OnScreen(f, v), RefLayer(m, false, 1, false, 0, vp.width(), vp.height())), "") << "layer " << layer;
   }
   // Zoom 2 and zoom 3 with grid (the grid colour at every third column and row from 3 on).
   struct Z {
     int layer, cmd, zoom;
     bool grid;
-  } zooms[] = {{1, CMD_ZOOM0 + 1, 2, false}, {0, CMD_ZOOM0 + 3, 3, true}, {1, CMD_ZOOM0 + 3, 3, true}};
+  } zooms[] = {{1, CMD_ZOOM0 + 1, 2, false}, {2, CMD_ZOOM0 + 1, 2, false}, {0, CMD_ZOOM0 + 3, 3, true},
+               {1, CMD_ZOOM0 + 3, 3, true}};
   for (const Z& z : zooms) {
     ViewWindow* v = Find(f, VIEW_LAYER, z.layer);
     Activate(f, v);
     f.OnCommand(z.cmd);
     f.OnCommand(CMD_FIT);
     PumpFor(50);
-    const Mapped& m = z.layer == 0 ? m0 : m1;
+    const Mapped& m = z.layer == 0 ? m0 : z.layer == 1 ? m1 : m2;
     QSize vp = v->viewport()->size();
     EXPECT_EQ(vp, QSize(m.W() * z.zoom, m.H() * z.zoom));
     QImage got = Grab(v);
     EXPECT_EQ(Diff(got, RefLayer(m, false, z.zoom, z.grid, 0x3F3F3F, vp.width(), vp.height())), "")
         << "layer " << z.layer << " zoom " << z.zoom;
+    EXPECT_EQ(Diff(OnScreen(f, v), RefLayer(m, false, z.zoom, z.grid, 0x3F3F3F, vp.width(), vp.height())), "")
+        << "on screen, layer " << z.layer << " zoom " << z.zoom;
     if (z.grid) {
       EXPECT_EQ(got.pixel(3, 1) & 0xFFFFFF, 0x3F3F3Fu);
       EXPECT_EQ(got.pixel(1, 6) & 0xFFFFFF, 0x3F3F3Fu);
     }
   }
   EXPECT_EQ(Find(f, VIEW_LAYER, 0)->Sub()->windowTitle(), "Vis.Layer #0, 48*36, 32bpp @ 5,3, 300%");
-  // Scrolling a zoomed window that is smaller than its content.
-  {
-    ViewWindow* v = Find(f, VIEW_LAYER, 1);
+  // Scrolling a zoomed window that is smaller than its content (indexed and 32-bit pixels).
+  for (int layer : {1, 0}) {
+    const Mapped& m = layer == 0 ? m0 : m1;
+    ViewWindow* v = Find(f, VIEW_LAYER, layer);
     Activate(f, v);
     f.OnCommand(CMD_ZOOM0 + 4);  // 400%: the window keeps its size, scroll bars appear
     PumpFor(30);
@@ -151,12 +169,13 @@ TEST_F(ViewerTest, PicturesEqualTheSectionPixels) {
     EXPECT_EQ(v->Data().scrollX, 5);
     EXPECT_EQ(v->Data().scrollY, 3);
     QSize vp = v->viewport()->size();
-    EXPECT_EQ(Diff(Grab(v), RefLayer(m1, false, 4, false, 0, vp.width(), vp.height(), 5, 3)), "");
+    EXPECT_EQ(Diff(Grab(v), RefLayer(m, false, 4, false, 0, vp.width(), vp.height(), 5, 3)), "");
     // The last position shows the right edge: maximum = content - page.
     v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->maximum());
-    EXPECT_EQ(v->Data().scrollX, m1.W() - vp.width() / 4);
+    EXPECT_EQ(v->Data().scrollX, m.W() - vp.width() / 4);
     v->horizontalScrollBar()->setValue(0);
     v->verticalScrollBar()->setValue(0);
+    if (layer == 0) f.OnCommand(CMD_ZOOM0 + 3);  // back to 300% with grid
   }
   // A window grows at most to its content at its zoom; a palette window to 162 x 162.
   ViewWindow* big = Find(f, VIEW_LAYER, 0);
@@ -189,6 +208,7 @@ TEST_F(ViewerTest, PicturesEqualTheSectionPixels) {
   ViewWindow* c = Find(f, VIEW_COMPOSITE);
   EXPECT_EQ(c->viewport()->size(), QSize(48, 36));
   EXPECT_EQ(Diff(Grab(c), RefCompositePicture({&m0, &m1, &m2}, 0, 48, 36)), "");
+  EXPECT_EQ(Diff(OnScreen(f, c), RefCompositePicture({&m0, &m1, &m2}, 0, 48, 36)), "");
 }
 
 TEST_F(ViewerTest, CompositeWithNonZeroAlphaModeAndIndexZeroOnLayerZero) {

@@ -114,10 +114,18 @@ SHM_SECTION* SHM_Create(const char* name, size_t size) {
   return s;
 }
 
+// The folder of the POSIX objects, opened once: a lookup relative to it is cheaper than
+// shm_open's absolute path (the viewer tries up to 16 names every 20 ms). -1 when absent.
+static int ShmFolder() {
+  static int dir = open("/dev/shm", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return dir;
+}
+
 SHM_SECTION* SHM_Open(const char* name) {
   char obj[256];
   if (!SHM_ObjectName(name, obj, sizeof obj)) return nullptr;
-  int fd = shm_open(obj, O_RDWR, 0);
+  int dir = ShmFolder();
+  int fd = dir >= 0 ? openat(dir, obj + 1, O_RDWR | O_NOFOLLOW | O_CLOEXEC) : shm_open(obj, O_RDWR, 0);
   if (fd < 0) return nullptr;
   return new SHM_SECTION{fd, nullptr, 0};
 }
