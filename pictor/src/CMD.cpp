@@ -89,6 +89,9 @@ static int _ReadSize(int64_t Original, int64_t* pSize, int* pEnd) {
   if (CMD_ReadDec(&v, pEnd)) return 1;
   bool Percent = (*pEnd == '%');
   if (Percent) *pEnd = CMD_ReadChar();
+  /* The reader saturates near 2^43; a percentage that large is refused as too big anyway. */
+  const int64_t Big = INT64_C(1) << 32;
+  if (Percent && (v > Big || v < -Big)) v = v < 0 ? -Big : Big;
   *pSize = Percent ? (v * Original) / 100 : v;
   return 0;
 }

@@ -366,6 +366,27 @@ TEST(OpBatch, ScaleAndTransparencyOptions) {
     EXPECT_EQ(b.Log(), c.log) << args[1];
   }
 
+  // A huge percentage of a very wide image is refused, not overflowed: a 1-bit bitmap of
+  // 1,000,000 x 1 pixels, built from the file layout.
+  {
+    const uint32_t W = 1000000, Row = (W + 31) / 32 * 4, Off = 14 + 40 + 8;
+    std::vector<uint8_t> bmp(Off + Row, 0);
+    auto put = [&](size_t at, uint32_t v, int n) {
+      for (int i = 0; i < n; i++) bmp[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    bmp[0] = 'B', bmp[1] = 'M';
+    put(2, uint32_t(bmp.size()), 4);
+    put(10, Off, 4);
+    put(14, 40, 4), put(18, W, 4), put(22, 1, 4), put(26, 1, 2), put(28, 1, 2), put(34, Row, 4);
+    put(46, 2, 4);
+    put(58, 0xFFFFFF, 4);
+    testutil::WriteBytes(b.d / "wide.bmp", bmp);
+    testutil::fs::remove(b.d / "Pictor.log");
+    r = b.Pictor({"wide.bmp", "-scale99999999999999%,100%", "-exit"});
+    EXPECT_EQ(r.exitCode, 26) << r.err;
+    EXPECT_EQ(b.Log(), "Illegal size.");
+  }
+
   // A palette colour (0xBBGGRR) becomes the transparent index 0.
   testutil::Rgba src;
   ASSERT_TRUE(testutil::MagickRead(b.d / "pal4.bmp", &src));
