@@ -141,7 +141,7 @@ int STREAM_Write(FILE* pFile, const SAVE_REQUEST* pRequest, IMAGE_DATA* pImage, 
   o.U16(BytesPerLine);
   o.U16(unsigned(_BitsPerPixel(Format)));
   o.U16(NumColors);
-  o.U16(PalFormat && pImage->HasTrans ? 1 : 0);
+  o.U16(pImage->HasTrans ? 1 : 0);  /* the image flag, whatever the FORMAT */
   for (uint32_t i = 0; i < NumColors; i++) {
     COLOR c = IMAGE_GetPalEntry(pImage, i);
     if (SETTINGS.UseARGB) c = (255 - COLOR_T(c)) << 24 | COLOR_R(c) << 16 | COLOR_G(c) << 8 | COLOR_B(c);

@@ -172,6 +172,13 @@ TEST(Stream, HeaderFieldsAndFormatCodes) {
     EXPECT_EQ(Bytes(w.Data.begin(), w.Data.begin() + 16), c.header) << c.format;
   }
   IMAGE_Delete(t);
+  // The HasTrans field is the image's flag also when its colours are written as 565 values.
+  IMAGE_DATA* p = Indices(3, 1, 2, {0, 1, 0});
+  p->HasTrans = 1;
+  Written w = Write(p, 8);
+  ASSERT_GE(w.Data.size(), 16u);
+  EXPECT_EQ(Bytes(w.Data.begin(), w.Data.begin() + 16), Header(8, 3, 1, 6, 16, 0, 1));
+  IMAGE_Delete(p);
 }
 
 TEST(Stream, EveryFormatDecodesBackToItsPixels) {
