@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # NuvelView following a 1024 x 768 32-bit layer that nuvelsim redraws every frame at 50 Hz,
-# at zoom 1 and 2, on a virtual X display. Prints the viewer's CPU time per second against the
-# CPU time of copying the same pixels once per frame (aim: ratio under 2).
+# at zoom 1 and 2, on a virtual X display and offscreen. Prints the viewer's CPU time per second
+# against the CPU time of copying the same live pixels once per frame from a timer (aim: ratio
+# under 2), and, for reference, against the same number of copies back to back (warm caches).
 #   bench/nuvelview_follow.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,8 +19,13 @@ SIM=$!
 trap 'kill "$SIM" 2>/dev/null; wait "$SIM" 2>/dev/null; rm -rf "$XDG_CONFIG_HOME"' EXIT
 sleep 0.5
 for zoom in 1 2; do
+  echo -n "X display, "
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1200x24" \
     "$BIN/nuvelview_follow_bench" "$zoom" "$SECONDS_EACH" 50 2>/dev/null
+done
+for zoom in 1 2; do
+  echo -n "offscreen, "
+  QT_QPA_PLATFORM=offscreen "$BIN/nuvelview_follow_bench" "$zoom" "$SECONDS_EACH" 50 2>/dev/null
 done
 # For reference: the same viewer with a static 16 x 16 layer (polling, timers, window system).
 kill "$SIM"; wait "$SIM" 2>/dev/null || true
