@@ -5,14 +5,20 @@
 #include "FRAME.h"
 
 #include <QApplication>
-#include <QTimer>
+#include <QSocketNotifier>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
-static volatile sig_atomic_t g_stop = 0;
-static void OnSignal(int) { g_stop = 1; }
+// SIGINT and SIGTERM close the frame through a pipe, so the loop ends normally.
+static int g_stopPipe[2] = {-1, -1};
+static void OnSignal(int) {
+  char c = 1;
+  (void)!write(g_stopPipe[1], &c, 1);
+}
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
@@ -24,6 +30,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   QApplication app(argc, argv);
+  if (pipe2(g_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) g_stopPipe[0] = g_stopPipe[1] = -1;
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigaction(SIGINT, &sa, nullptr);
@@ -33,11 +40,8 @@ int main(int argc, char** argv) {
   {
     Frame frame(settings);
     frame.show();
-    QTimer stopper;
-    QObject::connect(&stopper, &QTimer::timeout, [&frame] {
-      if (g_stop) frame.close();
-    });
-    stopper.start(50);
+    QSocketNotifier stopper(g_stopPipe[0], QSocketNotifier::Read);
+    QObject::connect(&stopper, &QSocketNotifier::activated, [&frame] { frame.close(); });
     rc = app.exec();
     settings = frame.Settings();
   }
