@@ -177,7 +177,14 @@ IMAGE_DATA* BEST_Reduce(IMAGE_DATA* pImage, int NumColors) {
     ERR_Report("Illegal number of colors.");
     return nullptr;
   }
-  if (NumColors >= 2 && _MustReserve(pImage)) return _ReserveTransparent(pImage, uint32_t(NumColors - 1), false);
+  if (_MustReserve(pImage)) {
+    /* Entry 0 is kept for the transparent pixels; one entry leaves no room for the others. */
+    if (NumColors < 2) {
+      ERR_Report("One color cannot hold both the image's colors and its transparent pixels.");
+      return nullptr;
+    }
+    return _ReserveTransparent(pImage, uint32_t(NumColors - 1), false);
+  }
   int L = _Palette(pImage, uint32_t(NumColors), false, false);
   if (L <= 0) return nullptr;
   return PAL_MapImage(&BEST_Pal, pImage, uint32_t(L), 1);

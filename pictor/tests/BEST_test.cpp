@@ -385,6 +385,11 @@ TEST(BestPalette, PreservedTransparencyNeverLandsOnAnOpaqueColour) {
     EXPECT_EQ(IMAGE_GetColor(r, 1, 1), R);
     IMAGE_Delete(r);
   }
+  // One colour cannot keep transparent pixels apart from opaque ones: refused, input kept.
+  IMAGE_DATA* one = TrueColor(2, 1, {G, T});
+  EXPECT_EQ(BEST_Reduce(one, 1), nullptr);
+  EXPECT_EQ(IMAGE_GetPixel(one, 0, 0), G);
+  IMAGE_Delete(one);
   // Without transparent pixels nothing is reserved.
   IMAGE_DATA* r = BEST_Convert(TrueColor(2, 1, {G, R}));
   EXPECT_EQ(r->NumColors, 2u);
