@@ -455,12 +455,7 @@ TEST(CountColors, EqualsImageMagick) {
 // The batch options that run these conversions.
 namespace {
 
-const testutil::fs::path kConfig = [] {
-  char tmpl[] = "/tmp/nuvel-best-cfg-XXXXXX";
-  testutil::fs::path p = mkdtemp(tmpl);
-  setenv("XDG_CONFIG_HOME", p.c_str(), 1);
-  return p;
-}();
+const testutil::fs::path& kConfig = testutil::PrivateConfigHome();
 
 struct BatchDir {
   testutil::TempDir d;

@@ -270,12 +270,7 @@ TEST(Op, MissingImageIsReported) {
 // The batch options that run these operations.
 namespace {
 
-const testutil::fs::path kConfig = [] {
-  char tmpl[] = "/tmp/nuvel-op-cfg-XXXXXX";
-  testutil::fs::path p = mkdtemp(tmpl);
-  setenv("XDG_CONFIG_HOME", p.c_str(), 1);
-  return p;
-}();
+const testutil::fs::path& kConfig = testutil::PrivateConfigHome();
 
 struct BatchDir {
   testutil::TempDir d;

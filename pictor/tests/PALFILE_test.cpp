@@ -18,12 +18,7 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-const fs::path kConfig = [] {
-  char tmpl[] = "/tmp/nuvel-palfile-cfg-XXXXXX";
-  fs::path p = mkdtemp(tmpl);
-  setenv("XDG_CONFIG_HOME", p.c_str(), 1);
-  return p;
-}();
+const fs::path& kConfig = testutil::PrivateConfigHome();
 
 Bytes File(const char* magic, std::vector<uint32_t> words) {
   Bytes b(magic, magic + 8);

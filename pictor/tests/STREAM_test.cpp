@@ -311,12 +311,7 @@ TEST(Stream, FailedWriteIsReported) {
 // The batch option "saveas" with TYPE 3 runs this writer.
 namespace {
 
-const testutil::fs::path kConfig = [] {
-  char tmpl[] = "/tmp/nuvel-stream-cfg-XXXXXX";
-  testutil::fs::path p = mkdtemp(tmpl);
-  setenv("XDG_CONFIG_HOME", p.c_str(), 1);
-  return p;
-}();
+const testutil::fs::path& kConfig = testutil::PrivateConfigHome();
 
 }  // namespace
 

@@ -84,6 +84,24 @@ RunResult Run(const std::vector<std::string>& argv, const fs::path& cwd, const s
   return r;
 }
 
+const fs::path& PrivateConfigHome() {
+  struct Home {
+    fs::path dir;
+    Home() {
+      char tmpl[] = "/tmp/nuvel-test-cfg-XXXXXX";
+      if (!mkdtemp(tmpl)) std::abort();  // never fall back to the user's own settings
+      dir = tmpl;
+      setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    }
+    ~Home() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  };
+  static const Home home;
+  return home.dir;
+}
+
 fs::path Program(const std::string& name) { return fs::path(NUVEL_BIN_DIR) / name; }
 fs::path Corpus(const std::string& rel) { return fs::path(NUVEL_CORPUS_DIR) / rel; }
 fs::path Source(const std::string& rel) { return fs::path(NUVEL_SOURCE_DIR) / rel; }

@@ -42,6 +42,10 @@ struct RunResult {
 RunResult Run(const std::vector<std::string>& argv, const fs::path& cwd = {},
               const std::vector<std::string>& extraEnv = {});
 
+/* Points XDG_CONFIG_HOME at a private folder for this test program, so no test reads or
+   writes the user's settings. Made at the first call, removed when the program ends. */
+const fs::path& PrivateConfigHome();
+
 /* Path of a host program of this build (pictor, glyvex, ...). */
 fs::path Program(const std::string& name);
 /* Path of a file of the public corpus (../shared/corpus/<rel>). */
