@@ -45,6 +45,11 @@ std::string TEXTOR_Convert(const uint8_t* text, size_t size) {
   bool hex = false;
   for (size_t i = 0; i < size && text[i]; ++i) {
     uint8_t c = text[i];
+    if (c == '?' && out.back() == '?') {  // "??" would start a trigraph in standard C
+      out += "\\?";
+      hex = false;
+      continue;
+    }
     if (c == 0x0D) {
       out += "\"\n\"";
       hex = false;

@@ -1,8 +1,9 @@
 /*
  * TEXTOR: turns a UTF-8 text file (with byte order mark) into C string literals. Every byte
  * from 0x80 up becomes "\xhh"; a carriage return ends the literal and starts a new one on the
- * next line; other control bytes are dropped; '"' and '\' are escaped; a hexadecimal digit
- * right after an escape starts a new literal so that it is not read as part of the escape.
+ * next line; other control bytes are dropped; '"' and '\' are escaped, and so is a '?' that
+ * follows a '?' (no trigraphs); a hexadecimal digit right after an escape starts a new literal
+ * so that it is not read as part of the escape.
  */
 #ifndef TEXTOR_H
 #define TEXTOR_H

@@ -69,6 +69,7 @@ TEST(Textor, ConversionCasesThroughTheProgram) {
       {"say \"hi\\\"", "\"say \\\"hi\\\\\\\"\""},
       {"\xE2\x82\xAC" "F0", "\"\\xe2\\x82\\xac\"\"F0\""},
       {std::string("ab\0cd", 5), "\"ab\""},  // a zero byte ends the text
+      {"a?\?=b?\t?", "\"a?\\?=b?\\?\""},        // a '?' after a '?' is escaped: no trigraph
   };
   TempDir t;
   for (const Case& c : cases) {
@@ -140,7 +141,7 @@ TEST(Textor, OutputCompilesBackToTheSourceBytes) {
   for (int i = 0; i < 3000; ++i) longLine += "a\xC3\xA4" "1\"\\"[i % 5];
   std::vector<std::string> sources = {
       all, all + all, longLine, "line one\r\nline two\r\n\r\nend", "\\x41\"\\\"", "\xF0\x9F\x98\x80" "beef",
-      "tab\there\x01\x1F\x7F",
+      "tab\there\x01\x1F\x7F", "what?\?! ?\?= ?\?( ?\?) ?\?< ?\?> ?\?/ ?\?' ?\?- ?\?\?= ?\t?\?",  // no trigraphs in strict C
   };
   TempDir t;
   for (size_t i = 0; i < sources.size(); ++i) {
