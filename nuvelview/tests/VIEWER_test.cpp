@@ -30,6 +30,16 @@ QImage Grab(ViewWindow* v) { return v->viewport()->grab().toImage().convertToFor
 
 void Activate(Frame& f, ViewWindow* v) { f.Client()->setActiveSubWindow(v->Sub()); }
 
+// The picture drawn through the painter onto a 16-bit image (a target the window cannot write
+// into directly), with the reference reduced the same way.
+std::string DiffThroughPainter(ViewWindow* v, const QImage& want) {
+  QImage low(v->viewport()->size(), QImage::Format_RGB16);
+  low.fill(Qt::white);
+  v->viewport()->render(&low);
+  return Diff(low.convertToFormat(QImage::Format_RGB32),
+              want.convertToFormat(QImage::Format_RGB16).convertToFormat(QImage::Format_RGB32));
+}
+
 // What the window system shows of a window's client area after its next repaints (the window
 // on top, nothing covering it).
 QImage OnScreen(Frame& f, ViewWindow* v) {
@@ -149,6 +159,8 @@ TEST_F(ViewerTest, PicturesEqualTheSectionPixels) {
         << "layer " << z.layer << " zoom " << z.zoom;
     EXPECT_EQ(Diff(OnScreen(f, v), RefLayer(m, false, z.zoom, z.grid, 0x3F3F3F, vp.width(), vp.height())), "")
         << "on screen, layer " << z.layer << " zoom " << z.zoom;
+    EXPECT_EQ(DiffThroughPainter(v, RefLayer(m, false, z.zoom, z.grid, 0x3F3F3F, vp.width(), vp.height())), "")
+        << "through the painter, layer " << z.layer << " zoom " << z.zoom;
     if (z.grid) {
       EXPECT_EQ(got.pixel(3, 1) & 0xFFFFFF, 0x3F3F3Fu);
       EXPECT_EQ(got.pixel(1, 6) & 0xFFFFFF, 0x3F3F3Fu);
@@ -170,6 +182,7 @@ TEST_F(ViewerTest, PicturesEqualTheSectionPixels) {
     EXPECT_EQ(v->Data().scrollY, 3);
     QSize vp = v->viewport()->size();
     EXPECT_EQ(Diff(Grab(v), RefLayer(m, false, 4, false, 0, vp.width(), vp.height(), 5, 3)), "");
+    EXPECT_EQ(DiffThroughPainter(v, RefLayer(m, false, 4, false, 0, vp.width(), vp.height(), 5, 3)), "");
     // The last position shows the right edge: maximum = content - page.
     v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->maximum());
     EXPECT_EQ(v->Data().scrollX, m.W() - vp.width() / 4);
