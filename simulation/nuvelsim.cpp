@@ -240,6 +240,11 @@ int main(int argc, char** argv) {
   // Ends with the process that started it (a test that crashed leaves no simulation behind).
   prctl(PR_SET_PDEATHSIG, SIGTERM);
 
+  // A second simulation under the same names must not replace the sections of the first.
+  if (PRES_Exists(cls)) {
+    std::fprintf(stderr, "nuvelsim: another simulation holds the window \"%s\"\n", cls);
+    return 1;
+  }
   SHM_SECTION* global = SHM_Create("NuvelGlobalMap", 4096);
   uint8_t* gview = global ? static_cast<uint8_t*>(SHM_Map(global)) : nullptr;
   if (!gview) {

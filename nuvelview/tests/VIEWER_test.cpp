@@ -364,6 +364,26 @@ TEST_F(ViewerTest, SimulationWithoutTheMarkerOpensNothing) {
   ASSERT_TRUE(Pump([] { return !SIM_IsOpen(0) && !SIM_IsOpen(1); }));  // let go when it ends
 }
 
+// A second simulation under the same names gives up and leaves the running one alone.
+TEST_F(ViewerTest, SecondSimulationLeavesTheFirstAttached) {
+  Frame f(FRAME_SETTINGS{});
+  f.show();
+  Sim first({"--layers", "1", "--size", "40x30", "--bpp", "32", "--fps", "0"});
+  ASSERT_TRUE(first.Ready());
+  ASSERT_TRUE(Pump([] { return Attached(1); }));
+  Sim second({"--layers", "1", "--size", "20x10", "--bpp", "8", "--fps", "0"});
+  EXPECT_FALSE(second.Ready());
+  PumpFor(100);
+  ASSERT_NE(SIM_GetLayer(0)->header, nullptr);
+  EXPECT_EQ(SIM_GetLayer(0)->xSize, 40);
+  Mapped m0(0);
+  ASSERT_TRUE(m0.Ok());
+  EXPECT_EQ(m0.W(), 40);  // the section under the name is still the first one's
+  ViewWindow* v = Find(f, VIEW_LAYER, 0);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(Diff(Grab(v), RefLayer(m0, false, 1, false, 0, 40, 30)), "");
+}
+
 TEST_F(ViewerTest, SettingsAreReadAtStartAndWrittenAtTheEnd) {
   char dir[] = "/tmp/nuvelview_settings_XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
