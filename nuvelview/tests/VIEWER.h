@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/mman.h>
@@ -29,7 +31,12 @@ namespace vt {
 inline QApplication* App() {
   static QApplication* app = [] {
     static char cfg[] = "/tmp/nuvelview_cfg_XXXXXX";
-    setenv("XDG_CONFIG_HOME", mkdtemp(cfg), 1);
+    if (!mkdtemp(cfg)) std::abort();  // never fall back to the user's own settings
+    setenv("XDG_CONFIG_HOME", cfg, 1);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(cfg, ec);
+    });
     static int argc = 1;
     static char name[] = "nuvelview_test";
     static char* argv[] = {name, nullptr};

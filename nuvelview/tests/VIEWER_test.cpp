@@ -388,6 +388,13 @@ TEST_F(ViewerTest, SettingsAreReadAtStartAndWrittenAtTheEnd) {
   char dir[] = "/tmp/nuvelview_settings_XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   setenv("XDG_CONFIG_HOME", dir, 1);
+  struct RemoveAtEnd {
+    const char* dir;
+    ~RemoveAtEnd() {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  } removeAtEnd{dir};
   // First start: defaults, and the frame is topmost.
   FRAME_SETTINGS first = FRAME_ReadSettings();
   EXPECT_EQ(first.multiDisplay, 0u);
