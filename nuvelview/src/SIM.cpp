@@ -22,6 +22,12 @@ Slot g_layers[SIM_MAX_LAYERS];
 SHM_SECTION* g_global;
 int g_alphaMode;
 int g_layerCount;
+// While no section name was created or removed, the names not open are still absent and the
+// global section's name still leads to g_global: a poll skips looking them up. Every
+// kFullLookup-th poll looks them up all the same.
+SHM_NAMES_MARK g_names;
+int g_pollsSinceLookup;
+const int kFullLookup = 50;
 
 int32_t Get32(const uint8_t* p, size_t off) {
   int32_t v;
@@ -98,6 +104,7 @@ void SIM_Detach(void) {
   }
   if (g_global) SHM_Close(g_global);
   g_global = nullptr;
+  g_names = SHM_NAMES_MARK{};  // the names let go must be looked up again
 }
 
 int SIM_CountLayers(void) {
@@ -134,8 +141,12 @@ void SIM_Poll(const SIM_HOOKS* h) {
       s.table = SIM_LAYER{};
     }
   }
-  if (SHM_SECTION* g = SHM_Open("NuvelGlobalMap")) {
-    uint8_t mode;
+  bool lookUp = !SHM_NamesUnchanged(&g_names) || ++g_pollsSinceLookup >= kFullLookup;
+  if (lookUp) g_pollsSinceLookup = 0;
+  uint8_t mode;
+  if (!lookUp) {
+    if (g_global && SHM_ReadAt(g_global, 0, &mode, 1)) g_alphaMode = mode;
+  } else if (SHM_SECTION* g = SHM_Open("NuvelGlobalMap")) {
     if (SHM_ReadAt(g, 0, &mode, 1)) g_alphaMode = mode;  // byte 0, without mapping the section
     if (g_global) SHM_Close(g_global);
     g_global = g;
@@ -148,6 +159,7 @@ void SIM_Poll(const SIM_HOOKS* h) {
       continue;
     }
     openedThisPoll = true;
+    if (!lookUp) continue;  // still absent
     char name[16];
     s.section = SHM_Open(SIM_SectionName(i, name));
     s.view = s.section ? static_cast<uint8_t*>(SHM_Map(s.section)) : nullptr;

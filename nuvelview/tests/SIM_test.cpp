@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -89,6 +91,65 @@ TEST(SimReader, AttachCountRetryAndDetach) {
   }
   EXPECT_EQ(SIM_GetLayerCount(), 2);  // the count never shrinks
   EXPECT_EQ(SIM_Read(0, SIM_XSIZE), 0);
+}
+
+void SleepMs(int ms) {
+  timespec ts{0, ms * 1000 * 1000};
+  nanosleep(&ts, nullptr);
+}
+
+// Polls that saw no change of names for a while skip looking up the absent ones; whatever
+// appears or is let go in between is still seen by the very next poll.
+TEST(SimReader, NamesAppearingBetweenQuietPollsAreFoundAtTheNextPoll) {
+  Env env;
+  auto quiet = [] {  // long enough for the folder's time to be trusted
+    SleepMs(150);
+    SIM_Poll(nullptr);
+    SIM_Poll(nullptr);
+  };
+  std::unique_ptr<Section> layers[4];
+  {
+    Presence p;
+    layers[0] = std::make_unique<Section>("NuvelLCDMap", 4, 3, 4, 3, 32);
+    SIM_Poll(nullptr);
+    ASSERT_TRUE(SIM_IsValid());
+    for (int i = 1; i < 4; ++i) {
+      quiet();
+      EXPECT_FALSE(SIM_IsOpen(i));
+      char name[16];
+      layers[i] = std::make_unique<Section>(SIM_SectionName(i, name), 2, 2, 2, 2, 8);
+      SIM_Poll(nullptr);
+      EXPECT_TRUE(SIM_IsOpen(i)) << i;
+      EXPECT_NE(SIM_GetLayer(i)->header, nullptr) << i;
+    }
+    // The global section, created late, and its AlphaMode byte changed while it stays open.
+    quiet();
+    SHM_SECTION* g = SHM_Create("NuvelGlobalMap", 64);
+    auto* gv = static_cast<uint8_t*>(SHM_Map(g));
+    gv[0] = 1;
+    SIM_Poll(nullptr);
+    EXPECT_EQ(SIM_AlphaMode(), 1);
+    quiet();
+    gv[0] = 0;
+    SIM_Poll(nullptr);
+    EXPECT_EQ(SIM_AlphaMode(), 0);
+    SHM_Close(g);
+    SHM_Unlink("NuvelGlobalMap");
+    // A layer removed after a quiet time: the simulation is let go and attached afresh.
+    quiet();
+    layers[3].reset();
+    SIM_Poll(nullptr);
+    EXPECT_FALSE(SIM_IsOpen(3));
+    EXPECT_TRUE(SIM_IsOpen(2));
+    quiet();
+  }
+  // The presence goes and comes back while the sections stay as they were: all found again.
+  SIM_Poll(nullptr);
+  EXPECT_FALSE(SIM_IsOpen(0));
+  Presence again;
+  SIM_Poll(nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(SIM_GetLayer(i)->header, nullptr) << i;
+  SIM_Detach();
 }
 
 // A simulation that truncates a mapped section, and one that is replaced between two polls.

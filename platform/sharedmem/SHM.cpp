@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 struct SHM_SECTION {
@@ -119,6 +120,28 @@ SHM_SECTION* SHM_Create(const char* name, size_t size) {
 static int ShmFolder() {
   static int dir = open("/dev/shm", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   return dir;
+}
+
+bool SHM_NamesUnchanged(SHM_NAMES_MARK* m) {
+  int dir = ShmFolder();
+  if (dir < 0 || !m) return false;
+  // The clock is read before the folder, so a name created or removed after the stat below is
+  // stamped no earlier than now minus one coarse tick of the file system clock (a few ms).
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  struct stat st;
+  if (fstat(dir, &st) != 0) {
+    m->trusted = false;
+    return false;
+  }
+  if (m->trusted && st.st_mtim.tv_sec == m->sec && st.st_mtim.tv_nsec == m->nsec) return true;
+  const long long kMarginNs = 100 * 1000 * 1000;
+  long long age = (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1000000000LL +
+                  (now.tv_nsec - st.st_mtim.tv_nsec);
+  m->sec = st.st_mtim.tv_sec;
+  m->nsec = st.st_mtim.tv_nsec;
+  m->trusted = age > kMarginNs;
+  return false;
 }
 
 SHM_SECTION* SHM_Open(const char* name) {

@@ -51,6 +51,19 @@ void SHM_Close(SHM_SECTION* section);
 /* Owner side: removes the name (mappings already made stay valid). */
 void SHM_Unlink(const char* name);
 
+/* Tells whether any section name may have been created or removed since the last call that
+   returned false for this mark (a zeroed mark has never seen the folder). False means "look
+   again": the caller looks up every name it wants, and the mark remembers the folder as it was
+   just before. True only when that is certain: the folder of the sections still carries the
+   same modification time, and that time was older than the clock by a safe margin when it was
+   remembered (a change within the same clock tick could keep the time). Always false where the
+   folder cannot be watched. Renaming or resizing a section is not a change of names. */
+struct SHM_NAMES_MARK {
+  long long sec, nsec;  /* modification time of the folder when remembered */
+  bool trusted;         /* it was older than the clock by the margin */
+};
+bool SHM_NamesUnchanged(SHM_NAMES_MARK* mark);
+
 /* The POSIX object name used for a section name ("/<prefix><name>"). */
 const char* SHM_ObjectName(const char* name, char* buf, size_t size);
 

@@ -4,8 +4,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -113,6 +115,52 @@ TEST(SHM, MissingEmptyAndPrefixedNames) {
   SHM_Close(r);
   SHM_Close(s);
   SHM_Unlink("Empty");
+}
+
+// Waits (up to 10 s, other processes may be creating sections too) until the mark reports no
+// change of names.
+bool WaitUnchanged(SHM_NAMES_MARK* m) {
+  for (int i = 0; i < 500; ++i) {
+    if (SHM_NamesUnchanged(m)) return true;
+    timespec ts{0, 20 * 1000 * 1000};
+    nanosleep(&ts, nullptr);
+  }
+  return false;
+}
+
+std::string PathOf(const char* name) {
+  char obj[256];
+  return std::string("/dev/shm") + SHM_ObjectName(name, obj, sizeof obj);
+}
+
+// Every change of names right after "unchanged" is reported at the next call, and so is a
+// second change in the same instant (the folder's time may not move within one clock tick).
+TEST(SHM, NamesMarkReportsEveryCreationAndRemoval) {
+  Prefix prefix;
+  SHM_NAMES_MARK m{};
+  EXPECT_FALSE(SHM_NamesUnchanged(&m));  // never seen the folder
+  SHM_SECTION* keep = SHM_Create("Kept", 4096);
+  ASSERT_NE(keep, nullptr);
+  struct Case {
+    const char* what;
+    void (*act)();
+  } cases[] = {
+      {"create", [] { SHM_Close(SHM_Create("Probe", 4096)); }},
+      {"remove", [] { SHM_Unlink("Probe"); }},
+      {"rename", [] { std::rename(PathOf("Kept").c_str(), PathOf("Moved").c_str()); }},
+      {"rename back", [] { std::rename(PathOf("Moved").c_str(), PathOf("Kept").c_str()); }},
+  };
+  for (int round = 0; round < 3; ++round)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ASSERT_TRUE(WaitUnchanged(&m));
+      c.act();
+      EXPECT_FALSE(SHM_NamesUnchanged(&m));
+      EXPECT_FALSE(SHM_NamesUnchanged(&m));  // too recent to be trusted yet
+    }
+  SHM_Close(keep);
+  SHM_Unlink("Kept");
+  SHM_Unlink("Probe");
 }
 
 }  // namespace
