@@ -236,7 +236,6 @@ void ViewWindow::scrollContentsBy(int, int) {
 void ViewWindow::OnTimer() {
   if (!(Sub() && Sub()->isMaximized())) UpdateLimits();
   if (kind_ == VIEW_LAYER) {
-    viewport()->update();
     int ox = SIM_Read(data_.layer, SIM_ORGX), oy = SIM_Read(data_.layer, SIM_ORGY);
     // The title also follows the sizes of a simulation attached again.
     const SIM_LAYER* t = SIM_GetLayer(data_.layer);
@@ -246,6 +245,14 @@ void ViewWindow::OnTimer() {
                            reinterpret_cast<const void*>(intptr_t(t->vySize)),
                            reinterpret_cast<const void*>(intptr_t(t->bitsPerPixel))};
     bool newSetup = std::memcmp(setup, titleSetup_, sizeof setup) != 0;
+    // The picture changes only with the pixels, the palette, the origin or the set-up (the
+    // window's own changes repaint it where they happen); once a second it is repainted anyway.
+    int32_t pv = SIM_Read(data_.layer, SIM_PIXELVERSION), qv = SIM_Read(data_.layer, SIM_PALETTEVERSION);
+    if (!t->header || newSetup || pv != shownPixelVersion_ || qv != shownPaletteVersion_ || ox != data_.orgX ||
+        oy != data_.orgY || ++ticksUnpainted_ >= kRepaintTicks) {
+      viewport()->update();
+      shownPixelVersion_ = pv, shownPaletteVersion_ = qv, ticksUnpainted_ = 0;
+    }
     if (ox != data_.orgX || oy != data_.orgY || newSetup) {
       data_.orgX = ox, data_.orgY = oy;
       std::memcpy(titleSetup_, setup, sizeof setup);

@@ -89,6 +89,9 @@ class ViewWindow : public QAbstractScrollArea {
   QSize titleSize_{-1, -1};  // layer 0's size in the composite window's title
   const void* titleSetup_[6] = {};  // the layer's set-up when the title was last set
   QSize lastLimit_, lastMaximum_;   // the last growth limit applied
+  int32_t shownPixelVersion_ = 0, shownPaletteVersion_ = 0;  // layer: versions when last invalidated
+  int ticksUnpainted_ = 0;                                     // layer: timer ticks since then
+  static constexpr int kRepaintTicks = 50;
 };
 
 #endif

@@ -443,3 +443,78 @@ TEST_F(ViewerTest, SettingsAreReadAtStartAndWrittenAtTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// What the window system holds of a window's client area now, without raising it.
+QImage Shown(Frame& f, ViewWindow* v) {
+  QPoint o = v->viewport()->mapTo(&f, QPoint(0, 0));
+  QSize s = v->viewport()->size();
+  return f.screen()->grabWindow(f.winId(), o.x(), o.y(), s.width(), s.height()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+// A layer window is painted again when its pixels, palette or origin change, and not on every
+// tick while nothing does.
+TEST_F(ViewerTest, LayerWindowsRepaintWhenTheLayerChangesOnly) {
+  Frame f(FRAME_SETTINGS{});
+  f.show();
+  f.resize(900, 700);
+  Sim s({"--layers", "2", "--size", "40x30", "--virtual", "48x36", "--bpp", "32,8", "--fps", "0"});
+  ASSERT_TRUE(s.Ready());
+  ASSERT_TRUE(Pump([&] { return Attached(2) && Find(f, VIEW_LAYER, 0) && Find(f, VIEW_LAYER, 1); }));
+  Mapped m0(0), m1(1);
+  ASSERT_TRUE(m0.Ok() && m1.Ok());
+  ViewWindow* v[2] = {Find(f, VIEW_LAYER, 0), Find(f, VIEW_LAYER, 1)};
+  PaintCounter count[2];
+  for (int i = 0; i < 2; ++i) {
+    OnScreen(f, v[i]);
+    v[i]->viewport()->installEventFilter(&count[i]);
+  }
+  PumpFor(200);
+  int before = count[0].paints;
+  PumpFor(400);
+  EXPECT_LE(count[0].paints - before, 1);  // 20 ticks, at most the periodic repaint
+  // Wait for the periodic repaint, so the next one is a second away.
+  before = count[0].paints;
+  ASSERT_TRUE(Pump([&] { return count[0].paints > before; }, 2000));
+
+  struct Change {
+    const char* what;
+    int layer;
+    std::function<void()> apply;
+  } changes[] = {
+      {"pixels and PixelVersion", 0,
+       [&] {
+         for (int x = 0; x < 48; ++x) m0.Set(4096 + 5 * 48 * 4 + 4 * size_t(x), 0x00ABCDEF);
+         m0.Set(60, m0.F(60) + 1);
+       }},
+      {"origin", 0, [&] { m0.Set(92, 6), m0.Set(96, 4); }},
+      {"palette and PaletteVersion", 1,
+       [&] {
+         for (int i = 0; i < 256; ++i) m1.Set(296 + 4 * size_t(i), int32_t(0x00102030 + i));
+         m1.Set(64, m1.F(64) + 1);
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    ViewWindow* w = v[c.layer];
+    const Mapped& m = c.layer == 0 ? m0 : m1;
+    int n = count[c.layer].paints;
+    c.apply();
+    QImage want = RefLayer(m, false, 1, false, 0, m.W(), m.H());
+    EXPECT_NE(Diff(Shown(f, w), want), "");  // the change shows in the picture
+    EXPECT_TRUE(Pump([&] { return count[c.layer].paints > n; }, 300));
+    PumpFor(20);
+    EXPECT_EQ(Diff(Shown(f, w), want), "");
+  }
+}
