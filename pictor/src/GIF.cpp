@@ -526,27 +526,9 @@ IMAGE_DATA* GIF_LoadFrame(const uint8_t* pData, size_t NumBytes, int Index, int 
   return pImage;
 }
 
-static bool _ReadAll(FILE* pFile, std::vector<uint8_t>* pBytes, size_t Limit) {
-  pBytes->clear();
-  uint8_t ac[65536];
-  size_t n;
-  while ((n = std::fread(ac, 1, sizeof ac, pFile)) > 0) {
-    if (pBytes->size() + n > Limit) {
-      ERR_Report("File too long");
-      return false;
-    }
-    pBytes->insert(pBytes->end(), ac, ac + n);
-  }
-  if (std::ferror(pFile)) {
-    ERR_Report("Could not read file!");
-    return false;
-  }
-  return true;
-}
-
 IMAGE_DATA* GIF_Load(FILE* pFile) {
   std::vector<uint8_t> Bytes;
-  if (!pFile || !_ReadAll(pFile, &Bytes, GIF_MAX_FILE_BYTES)) return nullptr;
+  if (!pFile || !IMAGE_ReadFile(pFile, &Bytes, GIF_MAX_FILE_BYTES, "Could not read file!")) return nullptr;
   return GIF_LoadFrame(Bytes.data(), Bytes.size(), 0, 1, nullptr);
 }
 

@@ -22,6 +22,24 @@ void* IMAGE_Alloc(size_t size) {
 
 void IMAGE_Free(void* p) { std::free(p); }
 
+bool IMAGE_ReadFile(FILE* pFile, std::vector<uint8_t>* pBytes, size_t Limit, const char* sReadError) {
+  pBytes->clear();
+  uint8_t ac[65536];
+  size_t n;
+  while ((n = std::fread(ac, 1, sizeof ac, pFile)) > 0) {
+    if (pBytes->size() + n > Limit) {
+      ERR_Report("File too long");
+      return false;
+    }
+    pBytes->insert(pBytes->end(), ac, ac + n);
+  }
+  if (std::ferror(pFile)) {
+    ERR_Report(sReadError);
+    return false;
+  }
+  return true;
+}
+
 uint32_t IMAGE_GetBytesPerLine(int32_t xSize, uint32_t bpp) {
   return uint32_t(((uint64_t(bpp) * uint64_t(xSize > 0 ? xSize : 0) + 31) / 32) * 4);
 }

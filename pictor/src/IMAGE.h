@@ -16,6 +16,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <vector>
 
 typedef uint32_t COLOR;
 
@@ -39,6 +41,11 @@ struct IMAGE_DATA {
    ERR_Report on failure and returns nullptr. Released with IMAGE_Free. */
 void* IMAGE_Alloc(size_t size);
 void IMAGE_Free(void* p);
+
+/* Reads the rest of an open file into *pBytes for a reader that decodes from memory. A file
+   longer than Limit bytes gives "File too long", a read error sReadError (both reported);
+   false then. */
+bool IMAGE_ReadFile(FILE* pFile, std::vector<uint8_t>* pBytes, size_t Limit, const char* sReadError);
 
 /* BytesPerLine of a row of xSize pixels at bpp bits per pixel. */
 uint32_t IMAGE_GetBytesPerLine(int32_t xSize, uint32_t bpp);

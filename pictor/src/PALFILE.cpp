@@ -2,9 +2,10 @@
 #include "PALFILE.h"
 
 #include "ERR.h"
+#include "FILEOUT.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
+
 
 #include <cerrno>
 #include <cstring>
@@ -111,39 +112,8 @@ int PALFILE_Save(IMAGE_DATA* pImage, FILE* pFile) {
 }
 
 int PALFILE_SaveAs(IMAGE_DATA* pImage, const char* sFileName) {
-  namespace fs = std::filesystem;
   if (!pImage || pImage->NumColors < 2) return PALFILE_Save(pImage, nullptr);  /* refused with its message */
-  fs::path Target(sFileName ? sFileName : "");
-  fs::path Dir = Target.parent_path();
-  std::error_code ec;
-  if (!Dir.empty()) fs::create_directories(Dir, ec);
-  std::string Temp = (Dir.empty() ? std::string() : Dir.string() + "/") + "." + Target.filename().string() + ".XXXXXX";
-  int fd = Target.filename().empty() ? -1 : mkstemp(Temp.data());
-  if (fd < 0) {
-    ERR_Reportf("Could not create \"%s\": %s.", Target.c_str(), std::strerror(errno));
-    return 1;
-  }
-  mode_t Mask = umask(0);
-  umask(Mask);
-  fchmod(fd, 0666 & ~Mask);
-  FILE* f = fdopen(fd, "wb");
-  if (!f) {
-    close(fd);
-    unlink(Temp.c_str());
-    ERR_Report("Invalid file handle");
-    return 1;
-  }
-  int r = PALFILE_Save(pImage, f);
-  if (std::fclose(f) && !r) {
-    ERR_Report("Could not write the palette file.");
-    r = 1;
-  }
-  if (!r && std::rename(Temp.c_str(), Target.c_str())) {
-    ERR_Reportf("Could not create \"%s\": %s.", Target.c_str(), std::strerror(errno));
-    r = 1;
-  }
-  if (r) unlink(Temp.c_str());
-  return r;
+  return FILEOUT_Write(sFileName, [&](FILE* pFile) { return PALFILE_Save(pImage, pFile); });
 }
 
 std::string PALFILE_ProposeName(const char* sSourcePath) {

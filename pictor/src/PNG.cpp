@@ -145,21 +145,8 @@ IMAGE_DATA* PNG_Decode(const uint8_t* pData, size_t NumBytes) {
 }
 
 IMAGE_DATA* PNG_Load(FILE* pFile) {
-  if (!pFile) return nullptr;
   std::vector<uint8_t> Bytes;
-  uint8_t ac[65536];
-  size_t k;
-  while ((k = std::fread(ac, 1, sizeof ac, pFile)) > 0) {
-    if (Bytes.size() + k > IMAGE_MAX_BYTES) {
-      ERR_Report("File too long");
-      return nullptr;
-    }
-    Bytes.insert(Bytes.end(), ac, ac + k);
-  }
-  if (std::ferror(pFile)) {
-    ERR_Report("Could not read file!");
-    return nullptr;
-  }
+  if (!pFile || !IMAGE_ReadFile(pFile, &Bytes, IMAGE_MAX_BYTES, "Could not read file!")) return nullptr;
   return PNG_Decode(Bytes.data(), Bytes.size());
 }
 

@@ -69,20 +69,7 @@ IMAGE_DATA* SBMP_Decode(const uint8_t* p, size_t n) {
 }
 
 IMAGE_DATA* SBMP_Load(FILE* pFile) {
-  if (!pFile) return nullptr;
   std::vector<uint8_t> Bytes;
-  uint8_t ac[65536];
-  size_t k;
-  while ((k = std::fread(ac, 1, sizeof ac, pFile)) > 0) {
-    if (Bytes.size() + k > SBMP_MAX_FILE_BYTES) {
-      ERR_Report("File too long");
-      return nullptr;
-    }
-    Bytes.insert(Bytes.end(), ac, ac + k);
-  }
-  if (std::ferror(pFile)) {
-    ERR_Report("File too short (truncated ?)");
-    return nullptr;
-  }
+  if (!pFile || !IMAGE_ReadFile(pFile, &Bytes, SBMP_MAX_FILE_BYTES, "File too short (truncated ?)")) return nullptr;
   return SBMP_Decode(Bytes.data(), Bytes.size());
 }

@@ -7,11 +7,11 @@
 
 #include "CSRC.h"
 #include "ERR.h"
+#include "FILEOUT.h"
 #include "IMAGEIO.h"
 #include "SETTINGS.h"
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -186,57 +186,16 @@ int SPRITE_Write(FILE* pFile, const uint8_t* pGif, size_t NumBytes, const char* 
 }
 
 int SPRITE_Create(const char* sGifPath, const char* sOutPath, int Kind) {
-  namespace fs = std::filesystem;
   FILE* f = std::fopen(sGifPath, "rb");
   if (!f) {
     ERR_Reportf("Could not open file %s", sGifPath);
     return 1;
   }
   std::vector<uint8_t> Gif;
-  uint8_t ac[65536];
-  size_t k;
-  bool TooLong = false;
-  while ((k = std::fread(ac, 1, sizeof ac, f)) > 0) {
-    if (Gif.size() + k > GIF_MAX_FILE_BYTES) {
-      TooLong = true;
-      break;
-    }
-    Gif.insert(Gif.end(), ac, ac + k);
-  }
-  bool ReadError = std::ferror(f) != 0;
+  bool Read = IMAGE_ReadFile(f, &Gif, GIF_MAX_FILE_BYTES, "Could not read file!");
   std::fclose(f);
-  if (TooLong) {
-    ERR_Report("File too long");
-    return 1;
-  }
-  if (ReadError) {
-    ERR_Report("Could not read file!");
-    return 1;
-  }
+  if (!Read) return 1;
   GIF_INFO Info;
   if (GIF_GetInfo(Gif.data(), Gif.size(), &Info)) return 1;
-  fs::path Out(sOutPath);
-  std::error_code ec;
-  if (Out.has_parent_path()) fs::create_directories(Out.parent_path(), ec);
-  fs::path Tmp = Out;
-  Tmp += ".tmp~";
-  FILE* o = std::fopen(Tmp.c_str(), "wb");
-  if (!o) {
-    ERR_Reportf("Could not create file %s", sOutPath);
-    return 1;
-  }
-  int r = SPRITE_Write(o, Gif.data(), Gif.size(), sOutPath, Kind);
-  if (std::fclose(o) != 0 && !r) {
-    ERR_Report("Could not write file!");
-    r = 1;
-  }
-  if (!r) {
-    fs::rename(Tmp, Out, ec);
-    if (ec) {
-      ERR_Reportf("Could not create file %s", sOutPath);
-      r = 1;
-    }
-  }
-  if (r) fs::remove(Tmp, ec);
-  return r;
+  return FILEOUT_Write(sOutPath, [&](FILE* pFile) { return SPRITE_Write(pFile, Gif.data(), Gif.size(), sOutPath, Kind); });
 }
