@@ -243,6 +243,17 @@ static void _WriteColorList(CSRC_OUT* pOut, const IMAGE_DATA* pImage, bool Argb)
   }
 }
 
+void CSRC_WritePaletteComment(CSRC_OUT* pOut) {
+  CSRC_Puts(pOut,
+            "/*********************************************************************\r\n*\r\n*       Palette\r\n*\r\n"
+            "*  Description\r\n*    The following are the entries of the palette table.\r\n"
+            "*    The entries are stored as a 32-bit values of which 24 bits are\r\n"
+            "*    actually used according to the following bit mask: 0xBBGGRR\r\n*\r\n"
+            "*    The lower   8 bits represent the Red   component.\r\n"
+            "*    The middle  8 bits represent the Green component.\r\n"
+            "*    The highest 8 bits represent the Blue  component.\r\n*/\r\n");
+}
+
 void CSRC_WritePalette(CSRC_OUT* pOut, const char* sIdentifier, const IMAGE_DATA* pImage, int NoPalette) {
   if (NoPalette) {
     CSRC_Puts(pOut,
@@ -253,14 +264,7 @@ void CSRC_WritePalette(CSRC_OUT* pOut, const char* sIdentifier, const IMAGE_DATA
               "*  identical to the palette of the display.\r\n"
               "*  If this does not work out, please convert your bitmap into a DIB \r\n*/\r\n");
   }
-  CSRC_Puts(pOut,
-            "/*********************************************************************\r\n*\r\n*       Palette\r\n*\r\n"
-            "*  Description\r\n*    The following are the entries of the palette table.\r\n"
-            "*    The entries are stored as a 32-bit values of which 24 bits are\r\n"
-            "*    actually used according to the following bit mask: 0xBBGGRR\r\n*\r\n"
-            "*    The lower   8 bits represent the Red   component.\r\n"
-            "*    The middle  8 bits represent the Green component.\r\n"
-            "*    The highest 8 bits represent the Blue  component.\r\n*/\r\n");
+  CSRC_WritePaletteComment(pOut);
   CSRC_Printf(pOut, "static GUI_CONST_STORAGE GUI_COLOR _Colors%s[] = {\r\n", sIdentifier);
   CSRC_Puts(pOut, "#if (GUI_USE_ARGB == 0)");
   _WriteColorList(pOut, pImage, false);

@@ -56,6 +56,8 @@ void CSRC_WriteBanner(CSRC_OUT* pOut, const char* sIdentifier, const char* sNumC
 /* The colour array (ABGR and ARGB forms, digits by SETTINGS.UseARGB) and the GUI_LOGPALETTE
    _Pal<id>; with NoPalette the colours are kept for reference only ("#if 0") and the palette
    points to NULL. */
+/* The "Palette" description comment that stands before the colour tables. */
+void CSRC_WritePaletteComment(CSRC_OUT* pOut);
 void CSRC_WritePalette(CSRC_OUT* pOut, const char* sIdentifier, const IMAGE_DATA* pImage, int NoPalette);
 /* Uncompressed palette rows packed at Bits (1, 2, 4, 8) per pixel, closed by "};". */
 void CSRC_WriteIndices(CSRC_OUT* pOut, const IMAGE_DATA* pImage, int Bits);

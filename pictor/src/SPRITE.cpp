@@ -94,14 +94,7 @@ int SPRITE_Write(FILE* pFile, const uint8_t* pGif, size_t NumBytes, const char* 
         CSRC_Printf(&Out, "extern const GUI_BITMAP * apbm%s[%d];\r\nextern const unsigned     aDelay%s[%d];\r\n\r\n",
                     acId, N, acId, N);
       }
-      CSRC_Puts(&Out,
-                "/*********************************************************************\r\n*\r\n*       Palette\r\n*\r\n"
-                "*  Description\r\n*    The following are the entries of the palette table.\r\n"
-                "*    The entries are stored as a 32-bit values of which 24 bits are\r\n"
-                "*    actually used according to the following bit mask: 0xBBGGRR\r\n*\r\n"
-                "*    The lower   8 bits represent the Red   component.\r\n"
-                "*    The middle  8 bits represent the Green component.\r\n"
-                "*    The highest 8 bits represent the Blue  component.\r\n*/\r\n");
+      CSRC_WritePaletteComment(&Out);
     }
     /* A frame with its own table has its own palette; frames of the global table share the
        palette of the first of them whose palette is the same after its own transparent
