@@ -87,59 +87,41 @@ LCD_COLOR FromM8888I(unsigned v) {
 
 typedef LCD_COLOR (*EXPAND16)(unsigned);
 
-/* Plain 16-bit words (native order, as the C arrays hold them). */
-template <EXPAND16 kFrom>
-void Draw16(int Layer, int x0, int y0, const void *pData, int, int xSize, int ySize, int BytesPerLine,
-            const GUI_BITMAP *) {
+/* Uncompressed pixel rows: kRead gives the colour of pixel x of a row. */
+typedef LCD_COLOR (*READPIXEL)(const U8 *pRow, int x);
+
+template <READPIXEL kRead>
+void DrawPlain(int Layer, int x0, int y0, const void *pData, int, int xSize, int ySize, int BytesPerLine,
+               const GUI_BITMAP *) {
   TARGET t;
   if (!Open(&t, Layer, x0, y0, xSize)) return;
   for (int y = 0; y < ySize; y++) {
-    const U16 *p = (const U16 *)((const U8 *)pData + (size_t)y * BytesPerLine);
+    const U8 *pRow = (const U8 *)pData + (size_t)y * BytesPerLine;
     for (int x = 0; x < xSize; x++) {
-      PutColor(&t, x0 + x, y0 + y, kFrom(p[x]));
+      PutColor(&t, x0 + x, y0 + y, kRead(pRow, x));
     }
   }
 }
+
+/* Plain 16-bit words (native order, as the C arrays hold them). */
+template <EXPAND16 kFrom>
+LCD_COLOR Read16(const U8 *pRow, int x) { return kFrom(((const U16 *)pRow)[x]); }
 
 /* Plain 32-bit words. */
 template <EXPAND16 kFrom>
-void Draw32(int Layer, int x0, int y0, const void *pData, int, int xSize, int ySize, int BytesPerLine,
-            const GUI_BITMAP *) {
-  TARGET t;
-  if (!Open(&t, Layer, x0, y0, xSize)) return;
-  for (int y = 0; y < ySize; y++) {
-    const U32 *p = (const U32 *)((const U8 *)pData + (size_t)y * BytesPerLine);
-    for (int x = 0; x < xSize; x++) {
-      PutColor(&t, x0 + x, y0 + y, kFrom(p[x]));
-    }
-  }
-}
+LCD_COLOR Read32(const U8 *pRow, int x) { return kFrom(((const U32 *)pRow)[x]); }
 
 /* Three bytes red, green, blue. */
-void Draw24(int Layer, int x0, int y0, const void *pData, int, int xSize, int ySize, int BytesPerLine,
-            const GUI_BITMAP *) {
-  TARGET t;
-  if (!Open(&t, Layer, x0, y0, xSize)) return;
-  for (int y = 0; y < ySize; y++) {
-    const U8 *p = (const U8 *)pData + (size_t)y * BytesPerLine;
-    for (int x = 0; x < xSize; x++, p += 3) {
-      PutColor(&t, x0 + x, y0 + y, Rgb(p[0], p[1], p[2]));
-    }
-  }
+LCD_COLOR Read24(const U8 *pRow, int x) {
+  const U8 *p = pRow + 3 * x;
+  return Rgb(p[0], p[1], p[2]);
 }
 
 /* Three bytes: transparency, high byte and low byte of a 16-bit encoding. */
 template <EXPAND16 kFrom>
-void DrawA16(int Layer, int x0, int y0, const void *pData, int, int xSize, int ySize, int BytesPerLine,
-             const GUI_BITMAP *) {
-  TARGET t;
-  if (!Open(&t, Layer, x0, y0, xSize)) return;
-  for (int y = 0; y < ySize; y++) {
-    const U8 *p = (const U8 *)pData + (size_t)y * BytesPerLine;
-    for (int x = 0; x < xSize; x++, p += 3) {
-      PutColor(&t, x0 + x, y0 + y, ((LCD_COLOR)p[0] << 24) | kFrom((unsigned)p[1] << 8 | p[2]));
-    }
-  }
+LCD_COLOR ReadA16(const U8 *pRow, int x) {
+  const U8 *p = pRow + 3 * x;
+  return ((LCD_COLOR)p[0] << 24) | kFrom((unsigned)p[1] << 8 | p[2]);
 }
 
 /* Palette colour of index i (transparent for index 0 of a palette with transparency). */
@@ -212,22 +194,22 @@ const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE16 = {DrawRLE<RLE_16>, From565};
 const GUI_BITMAP_METHODS GUI_BitmapMethodsRLEM16 = {DrawRLE<RLE_M16>, FromM565};
 const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE32 = {DrawRLE<RLE_32>, From8888};
 const GUI_BITMAP_METHODS GUI_BitmapMethodsRLEAlpha = {DrawRLE<RLE_ALPHA>, nullptr};
-const GUI_BITMAP_METHODS GUI_BitmapMethods565 = {Draw16<From565>, From565};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsM565 = {Draw16<FromM565>, FromM565};
-const GUI_BITMAP_METHODS GUI_BitmapMethods555 = {Draw16<From555>, From555};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsM555 = {Draw16<FromM555>, FromM555};
-const GUI_BITMAP_METHODS GUI_BitmapMethods444_12 = {Draw16<From444_12>, From444_12};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsM444_12 = {Draw16<FromM444_12>, FromM444_12};
-const GUI_BITMAP_METHODS GUI_BitmapMethods444_12_1 = {Draw16<From444_12_1>, From444_12_1};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsM444_12_1 = {Draw16<FromM444_12_1>, FromM444_12_1};
-const GUI_BITMAP_METHODS GUI_BitmapMethods444_16 = {Draw16<From444_16>, From444_16};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsM444_16 = {Draw16<FromM444_16>, FromM444_16};
-const GUI_BITMAP_METHODS GUI_BitmapMethods24 = {Draw24, nullptr};
-const GUI_BITMAP_METHODS GUI_BitmapMethods8888 = {Draw32<From8888>, From8888};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsM8888I = {Draw32<FromM8888I>, FromM8888I};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsA555 = {DrawA16<From555>, From555};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsAM555 = {DrawA16<FromM555>, FromM555};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsA565 = {DrawA16<From565>, From565};
-const GUI_BITMAP_METHODS GUI_BitmapMethodsAM565 = {DrawA16<FromM565>, FromM565};
+const GUI_BITMAP_METHODS GUI_BitmapMethods565 = {DrawPlain<Read16<From565>>, From565};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsM565 = {DrawPlain<Read16<FromM565>>, FromM565};
+const GUI_BITMAP_METHODS GUI_BitmapMethods555 = {DrawPlain<Read16<From555>>, From555};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsM555 = {DrawPlain<Read16<FromM555>>, FromM555};
+const GUI_BITMAP_METHODS GUI_BitmapMethods444_12 = {DrawPlain<Read16<From444_12>>, From444_12};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsM444_12 = {DrawPlain<Read16<FromM444_12>>, FromM444_12};
+const GUI_BITMAP_METHODS GUI_BitmapMethods444_12_1 = {DrawPlain<Read16<From444_12_1>>, From444_12_1};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsM444_12_1 = {DrawPlain<Read16<FromM444_12_1>>, FromM444_12_1};
+const GUI_BITMAP_METHODS GUI_BitmapMethods444_16 = {DrawPlain<Read16<From444_16>>, From444_16};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsM444_16 = {DrawPlain<Read16<FromM444_16>>, FromM444_16};
+const GUI_BITMAP_METHODS GUI_BitmapMethods24 = {DrawPlain<Read24>, nullptr};
+const GUI_BITMAP_METHODS GUI_BitmapMethods8888 = {DrawPlain<Read32<From8888>>, From8888};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsM8888I = {DrawPlain<Read32<FromM8888I>>, FromM8888I};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsA555 = {DrawPlain<ReadA16<From555>>, From555};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsAM555 = {DrawPlain<ReadA16<FromM555>>, FromM555};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsA565 = {DrawPlain<ReadA16<From565>>, From565};
+const GUI_BITMAP_METHODS GUI_BitmapMethodsAM565 = {DrawPlain<ReadA16<FromM565>>, FromM565};
 
 }  // extern "C"
