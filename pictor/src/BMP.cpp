@@ -81,20 +81,22 @@ static uint64_t _FileRow(const HEADER& h, int y) {
   return h.TopDown ? uint64_t(y) : uint64_t(h.Height - 1 - y);
 }
 
+/* The Row.size() bytes at Off: in place when the file holds them all, else a copy in which
+   bytes past the end of the file read as 0. */
+static const uint8_t* _SourceRow(const SOURCE& s, uint64_t Off, std::vector<uint8_t>* pRow) {
+  const uint64_t Stride = pRow->size();
+  if (Off <= s.n && s.n - Off >= Stride) return s.p + Off;
+  for (uint64_t i = 0; i < Stride; i++) (*pRow)[i] = s.At(Off + i);
+  return pRow->data();
+}
+
 static void _DecodeIndexed(IMAGE_DATA* pImage, const HEADER& h, const SOURCE& s, uint64_t Pix) {
   const uint32_t bpp = h.BitCount, W = uint32_t(h.Width), N = pImage->NumColors;
   const uint64_t Stride = ((uint64_t(bpp) * W + 31) / 32) * 4;
   const uint32_t PerByte = 8 / bpp, Mask = (1u << bpp) - 1;
   std::vector<uint8_t> Row(Stride);
   for (int y = 0; y < pImage->ySize; y++) {
-    uint64_t Off = Pix + _FileRow(h, y) * Stride;
-    const uint8_t* pRow;
-    if (Off <= s.n && s.n - Off >= Stride) {
-      pRow = s.p + Off;
-    } else {
-      for (uint64_t i = 0; i < Stride; i++) Row[i] = s.At(Off + i);
-      pRow = Row.data();
-    }
+    const uint8_t* pRow = _SourceRow(s, Pix + _FileRow(h, y) * Stride, &Row);
     uint8_t* pDst = IMAGE_GetRow(pImage, y);
     for (uint32_t x = 0; x < W; x++) {
       uint32_t Byte = pRow[x / PerByte];
@@ -112,14 +114,7 @@ static void _DecodeTrue(IMAGE_DATA* pImage, const HEADER& h, const SOURCE& s, ui
   std::vector<uint8_t> Row(Stride);
   bool AnyAlpha = false;
   for (int y = 0; y < pImage->ySize; y++) {
-    uint64_t Off = Pix + _FileRow(h, y) * Stride;
-    const uint8_t* pRow;
-    if (Off <= s.n && s.n - Off >= Stride) {
-      pRow = s.p + Off;
-    } else {
-      for (uint64_t i = 0; i < Stride; i++) Row[i] = s.At(Off + i);
-      pRow = Row.data();
-    }
+    const uint8_t* pRow = _SourceRow(s, Pix + _FileRow(h, y) * Stride, &Row);
     uint8_t* pDst = IMAGE_GetRow(pImage, y);
     for (uint32_t x = 0; x < W; x++, pDst += 4) {
       const uint8_t* q = pRow + size_t(x) * BytesPP;
