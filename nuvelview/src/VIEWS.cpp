@@ -376,6 +376,13 @@ void ViewWindow::PaintPicture(QPainter& p) {
   if (buffer_.size() != QSize(W, H)) buffer_ = QImage(W, H, QImage::Format_RGB32);
   auto* dst = reinterpret_cast<uint32_t*>(buffer_.bits());
   size_t stride = size_t(buffer_.bytesPerLine()) / 4;
+  Render(dst, W, H, stride, areaW, areaH);
+  p.drawImage(0, 0, buffer_);
+}
+
+// The picture of W x H client pixels at zoom and scroll position, with the grid, into dst.
+void ViewWindow::Render(uint32_t* dst, int W, int H, size_t stride, int areaW, int areaH) {
+  const int z = data_.zoom;
   if (kind_ == VIEW_LAYER)
     PAINT_LayerPicture(data_.layer, data_.virt != 0, data_.scrollX, data_.scrollY, z, dst, W, H, stride);
   else
@@ -385,7 +392,6 @@ void ViewWindow::PaintPicture(QPainter& p) {
     uint32_t gc = 0xFF000000u | uint32_t(g.red()) << 16 | uint32_t(g.green()) << 8 | uint32_t(g.blue());
     PAINT_Grid(dst, W, H, stride, z, (areaW - data_.scrollX) * z, (areaH - data_.scrollY) * z, gc);
   }
-  p.drawImage(0, 0, buffer_);
 }
 
 // Renders the whole client straight into the window system's buffer, as a device-independent
@@ -410,16 +416,7 @@ bool ViewWindow::PaintDirect(QPainter& p, int areaW, int areaH) {
     return false;
   size_t stride = size_t(img->bytesPerLine()) / 4;
   auto* dst = reinterpret_cast<uint32_t*>(img->bits()) + size_t(client.y()) * stride + size_t(client.x());
-  const int z = data_.zoom;
-  if (kind_ == VIEW_LAYER)
-    PAINT_LayerPicture(data_.layer, data_.virt != 0, data_.scrollX, data_.scrollY, z, dst, W, H, stride);
-  else
-    PAINT_CompositePicture(g_comp.data(), g_compW, g_compH, data_.scrollX, data_.scrollY, z, dst, W, H, stride);
-  if (data_.grid) {
-    QColor g = FromColorRef(frame_->Settings().gridColor);
-    uint32_t gc = 0xFF000000u | uint32_t(g.red()) << 16 | uint32_t(g.green()) << 8 | uint32_t(g.blue());
-    PAINT_Grid(dst, W, H, stride, z, (areaW - data_.scrollX) * z, (areaH - data_.scrollY) * z, gc);
-  }
+  Render(dst, W, H, stride, areaW, areaH);
   return true;
 }
 

@@ -74,6 +74,7 @@ class ViewWindow : public QAbstractScrollArea {
   void AdjustScrollBars();
   uint32_t ColorAtClient(int px, int py);
   void PaintPicture(QPainter& p);
+  void Render(uint32_t* dst, int W, int H, size_t stride, int areaW, int areaH);
   bool PaintDirect(QPainter& p, int areaW, int areaH);
   void PaintColors(QPainter& p);
   void PaintRamp(QPainter& p);
