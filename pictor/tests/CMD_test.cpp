@@ -16,21 +16,8 @@ using namespace testutil;
 
 namespace {
 
-// The program and this test read settings only from a private configuration folder.
-// Removed again when the test program ends.
-struct ConfigHome {
-  fs::path dir;
-  ConfigHome() {
-    char tmpl[] = "/tmp/nuvel-cmd-cfg-XXXXXX";
-    dir = mkdtemp(tmpl);
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  }
-  ~ConfigHome() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-};
-const ConfigHome kHome;
+// The program and this test read settings only from a private folder (removed at exit).
+const fs::path& kHomeDir = testutil::PrivateConfigHome();
 
 // A folder with img/pal8.bmp (252 colours), img/pal4.bmp (12 colours) and img/rgb24.bmp.
 class Batch : public ::testing::Test {

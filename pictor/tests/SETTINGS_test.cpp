@@ -13,21 +13,9 @@ using namespace testutil;
 
 namespace {
 
-// Removed again when the test program ends.
-struct ConfigHome {
-  fs::path dir;
-  ConfigHome() {
-    char tmpl[] = "/tmp/nuvel-settings-XXXXXX";
-    dir = mkdtemp(tmpl);
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  }
-  ~ConfigHome() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-};
-const ConfigHome kHome;
-const fs::path kConfig = kHome.dir;
+// The program and this test read settings only from a private folder (removed at exit).
+const fs::path& kHomeDir = testutil::PrivateConfigHome();
+const fs::path kConfig = kHomeDir;
 const fs::path kIni = kConfig / "Tarvex" / "Pictor.ini";
 
 const char kSettings[] = "Software\\Tarvex\\Pictor\\Settings";
