@@ -3,9 +3,12 @@
  */
 #include "CMDLINE.h"
 
+#include "BDF.h"
+#include "EDIT.h"
 #include "ERR.h"
 #include "FONT.h"
 #include "GEN.h"
+#include "RANGES.h"
 #include "SAVE.h"
 #include "SETTINGS.h"
 
@@ -312,9 +315,11 @@ static void _Exec_edit(void) {
   if (!_NeedFont()) return;
   char action[200], detail[200];
   if (CMDLINE_GetString(action, 199)) return;
-  if (!CMDLINE_Lookup(action, asAction, 2) || !CMDLINE_CheckSeparator(',')) return;
+  int a = CMDLINE_Lookup(action, asAction, 2);
+  if (!a || !CMDLINE_CheckSeparator(',')) return;
   if (CMDLINE_GetString(detail, 199)) return;
-  if (!CMDLINE_Lookup(detail, asDetail, 2)) return;
+  int d = CMDLINE_Lookup(detail, asDetail, 2);
+  if (!d) return;
   int cnt = 1;
   if (CMDLINE_TestOptional(',')) {
     cnt = CMDLINE_GetDecValue();
@@ -324,13 +329,8 @@ static void _Exec_edit(void) {
       return;
     }
   }
-  _Fail("The command 'edit' is not available in this version.");
-}
-
-static void _ApplyRange(int OnOff, unsigned First, unsigned Last) {
-  FONT_EnableRange(CMDLINE_pFont, First, Last, OnOff);
-  LogAddf(OnOff ? "* Range enabled:        %04X - %04X" : "* Range disabled:       %04X - %04X", First, Last);
-  if (FONT_pfRepaint) FONT_pfRepaint();
+  if (FONT_pfStatus) FONT_pfStatus("Executing command...");
+  if (EDIT_FontHeight(CMDLINE_pFont, a == 2, d == 2, cnt)) _ParseError = 1;
 }
 
 static void _Exec_enable(void) {
@@ -357,7 +357,7 @@ static void _Exec_enable(void) {
       _Fail("Illegal state");
       return;
     }
-    if (!rejected) _ApplyRange(state, static_cast<unsigned>(first), static_cast<unsigned>(last));
+    if (!rejected) ApplyRange(CMDLINE_pFont, state, static_cast<unsigned>(first), static_cast<unsigned>(last));
   } while (CMDLINE_TestOptional(','));
 }
 
@@ -382,7 +382,7 @@ static void _Exec_readpattern(void) {
   if (!_NeedFont()) return;
   char name[260];
   if (CMDLINE_GetString(name, 259)) return;
-  _Fail("The command 'readpattern' is not available in this version.");
+  if (ReadPattern(CMDLINE_pFont, name)) _ParseError = 1;
 }
 
 static void _Exec_saveas(void) {
@@ -415,20 +415,34 @@ static void _Exec_help(void) {
   ERR_RequestQuit();
 }
 
+/* ".bdf", or ".bdf.gz" (gzip-compressed), in any case. */
+static bool _IsBdfName(const char* sName) {
+  std::string s = sName;
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto ends = [&](const char* t) { return s.size() > std::strlen(t) && s.compare(s.size() - std::strlen(t), std::string::npos, t) == 0; };
+  return ends(".bdf") || ends(".bdf.gz");
+}
+
 static int _LoadFile(const char* sArg) {
   std::string ext = sArg;
   size_t dot = ext.rfind('.');
   size_t slash = ext.rfind('/');
   ext = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : ext.substr(dot);
   for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext != ".c" && ext != ".xbf") {
+  bool bdf = _IsBdfName(sArg);
+  if (ext != ".c" && ext != ".xbf" && !bdf) {
     if (!ERR_GetNoMessages()) {
       ERR_SetCmdLineMode(1);
-      ERR_CmdLineError("File extension must be 'XBF' or 'C'");
+      ERR_CmdLineError("File extension must be 'XBF', 'C' or 'BDF'");
     }
     return 1;
   }
   ERR_SetCmdLineMode(1);
+  if (bdf) {
+    FONT_DATA* f = ReadBDF(sArg);
+    if (f) _ReplaceFont(f);
+    return 0;
+  }
   ERR_Report(ext == ".c" ? "Reading 'C' font files is not available in this version."
                          : "Reading 'XBF' font files is not available in this version.");
   return 0;
