@@ -211,6 +211,7 @@ bool PARSER::Glyph(FONT_DATA* f) {
   }
   long enc = 0, dwidth = 0, bbx[4] = {0, 0, 0, 0};
   bool haveEnc = false, haveDw = false, haveBbx = false;
+  long bbxLine = 0;
   for (;;) {
     if (!Next(&l)) return Fail("unexpected end of file: BITMAP expected");
     n = _Keyword(l);
@@ -224,6 +225,7 @@ bool PARSER::Glyph(FONT_DATA* f) {
     } else if (_Is(l, n, "BBX")) {
       if (!Numbers(l, n, bbx, 4)) return false;
       haveBbx = true;
+      bbxLine = line_;
     } else if (_Is(l, n, "BITMAP")) {
       break;
     } else if (_Is(l, n, "ENDCHAR") || _Is(l, n, "STARTCHAR") || _Is(l, n, "ENDFONT")) {
@@ -232,8 +234,11 @@ bool PARSER::Glyph(FONT_DATA* f) {
   }
   if (!haveEnc || !haveDw || !haveBbx) return Fail("BITMAP before ENCODING, DWIDTH and BBX");
   long w = bbx[0], h = bbx[1];
-  if (w < 0 || h < 0) return Fail("negative BBX size %ld x %ld", w, h);
-  if (w > BDF_MAX_SIDE || h > BDF_MAX_SIDE) return Fail("BBX size %ld x %ld exceeds %d", w, h, BDF_MAX_SIDE);
+  if (w < 0 || h < 0 || w > BDF_MAX_SIDE || h > BDF_MAX_SIDE) {
+    line_ = bbxLine;
+    if (w < 0 || h < 0) return Fail("negative BBX size %ld x %ld", w, h);
+    return Fail("BBX size %ld x %ld exceeds %d", w, h, BDF_MAX_SIDE);
+  }
   int bpl = static_cast<int>((w + 7) / 8);
   bits_.assign(static_cast<size_t>(bpl) * h + 1, 0);
   for (long y = 0; y < h; y++) {
