@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -38,7 +39,7 @@ using FontPtr = std::unique_ptr<FONT_DATA, FontDeleter>;
 
 /* A glyph as absolute ink positions (x right of the origin, y up from the baseline). */
 struct Glyph {
-  std::set<std::pair<int, int>> ink;
+  std::vector<std::pair<int, int>> ink;  /* sorted */
   int advance = 0;
   bool operator==(const Glyph& o) const { return ink == o.ink && advance == o.advance; }
 };
@@ -76,10 +77,11 @@ GlyphMap FreeTypeGlyphs(const fs::path& file) {
     for (unsigned y = 0; y < s->bitmap.rows; y++) {
       const uint8_t* row = s->bitmap.buffer + static_cast<long>(y) * s->bitmap.pitch;
       for (unsigned x = 0; x < s->bitmap.width; x++) {
-        if ((row[x / 8] >> (7 - x % 8)) & 1) g.ink.insert({s->bitmap_left + static_cast<int>(x), s->bitmap_top - static_cast<int>(y)});
+        if ((row[x / 8] >> (7 - x % 8)) & 1) g.ink.push_back({s->bitmap_left + static_cast<int>(x), s->bitmap_top - static_cast<int>(y)});
       }
     }
-    m[static_cast<unsigned>(code)] = g;
+    std::sort(g.ink.begin(), g.ink.end());
+    m[static_cast<unsigned>(code)] = std::move(g);
   }
   FT_Done_Face(face);
   FT_Done_FreeType(lib);
@@ -95,7 +97,8 @@ GlyphMap ModelGlyphs(FONT_DATA* f) {
     g.advance = c.XDist;
     for (int y = 0; y < FONT_GetRows(f, code); y++)
       for (int x = 0; x < c.XSize; x++)
-        if (FONT_GetPixel(f, code, x, y) > 0) g.ink.insert({c.XPos + x, c.YPos - y});
+        if (FONT_GetPixel(f, code, x, y) > 0) g.ink.push_back({c.XPos + x, c.YPos - y});
+    std::sort(g.ink.begin(), g.ink.end());
     m[code] = g;
   }
   return m;
@@ -120,8 +123,9 @@ GlyphMap HarnessGlyphs(const std::string& out) {
     for (int y = 0; y < ys; y++) {
       std::getline(in, line);
       for (int x = 0; x < xs; x++)
-        if (line[x] != '0') g.ink.insert({xp + x, baseline - yp - y});
+        if (line[x] != '0') g.ink.push_back({xp + x, baseline - yp - y});
     }
+    std::sort(g.ink.begin(), g.ink.end());
     m[code] = g;
   }
   return m;
@@ -178,7 +182,11 @@ TEST(Bdf, ConvertedFontsEqualFreeType) {
     ASSERT_TRUE(f) << ERR_GetLastError();
     ExpectSame(FreeTypeGlyphs(bdf), ModelGlyphs(f.get()));
   }
+}
+
+TEST(Bdf, UnifontEqualsFreeType) {
   /* Unifont: some 57,000 glyphs of 8 or 16 x 16, through pcf2bdf. */
+  TempDir t;
   fs::path uni = t / "unifont.bdf";
   RunResult r = Exec({"pcf2bdf", "-o", uni.string(), "/usr/share/fonts/X11/misc/unifont.pcf.gz"});
   ASSERT_EQ(r.exitCode, 0) << "pcf2bdf of xfonts-unifont failed: " << r.err;
