@@ -157,9 +157,9 @@ static int _StdRows(FONT_DATA* f, int Insert, int Bottom) {
     return 1;
   }
   FONT_LoadPending(f);
-  /* The writers measure the baseline and the heights on 'a', 'e' and 'A': they must get the
-     new rows even when they are not saved. */
-  for (unsigned code : {0x61u, 0x65u, 0x41u}) FONT_LoadChar(f, code);
+  /* Characters rendered later would not get the new rows: every available character is
+     rendered now (the writers also measure the baseline on 'a', which may not be enabled). */
+  for (unsigned code = 0; code < static_cast<unsigned>(FONT_GetNumCodes(f)); code++) FONT_LoadChar(f, code);
   int rows = Insert ? f->Height + 1 : f->Height - 1;
   int shift = Insert ? (Bottom ? 0 : -1) : (Bottom ? 0 : 1);
   auto map = [shift](int x, int y, int* sx, int* sy) {

@@ -376,7 +376,7 @@ TEST(Edit, CommandLineEditShowsInTheCompiledFont) {
   for (const char* type : {"EXT", "STD"}) {
     SCOPED_TRACE(type);
     std::string create = std::string("-createDejaVu Sans,REGULAR,14,") + type + ",UC16";
-    std::vector<std::string> common = {create, "-enable0-FFFF,0", "-enable41-42,1"};
+    std::vector<std::string> common = {create, "-enable0-FFFF,0"};
     auto run = [&](const std::vector<std::string>& extra, const std::string& out) {
       std::vector<std::string> argv = {Program("glyvex").string()};
       argv.insert(argv.end(), common.begin(), common.end());
@@ -386,13 +386,17 @@ TEST(Edit, CommandLineEditShowsInTheCompiledFont) {
       RunResult r = Exec(argv, t.path());
       EXPECT_EQ(r.exitCode, 0) << r.err;
     };
-    run({}, "plain.c");
-    run({"-editINS,TOP,2"}, "ins.c");
-    run({"-editDEL,BOTTOM"}, "del.c");
+    run({"-enable41-42,1"}, "plain.c");
+    run({"-enable41-42,1", "-editINS,TOP,2"}, "ins.c");
+    run({"-editINS,TOP,2", "-enable41-42,1"}, "late.c");  /* characters rendered after the edit */
+    run({"-enable41-42,1", "-editDEL,BOTTOM"}, "del.c");
     EXPECT_EQ(ReadText(t / "ins.c").find("Edit/"), std::string::npos);
     Harness p = RunHarness(t.path(), "plain.c", "GUI_Fontplain");
     Harness i = RunHarness(t.path(), "ins.c", "GUI_Fontins");
     Harness d = RunHarness(t.path(), "del.c", "GUI_Fontdel");
+    Harness l = RunHarness(t.path(), "late.c", "GUI_Fontlate");
+    EXPECT_EQ(l.chars, i.chars);
+    EXPECT_EQ(l.baseline, i.baseline);
     EXPECT_EQ(i.height, p.height + 2);
     EXPECT_EQ(d.height, p.height - 1);
     ASSERT_EQ(p.chars.size(), 2u);
