@@ -5,12 +5,12 @@
 #
 # Every test gets these compile definitions so it can find its data without a working directory:
 #   NUVEL_SOURCE_DIR   the repository root
-#   NUVEL_CORPUS_DIR   ../shared/corpus beside the repository (public test data)
+#   NUVEL_CORPUS_DIR   testdata/ of the repository (public test data, see testdata/README.md)
 #   NUVEL_BIN_DIR      <build>/bin, where the host programs land
 #   NUVEL_GUI_H_DIR    target/corelib, for compiling generated C sources
 
 set(NUVEL_BIN_DIR "${CMAKE_BINARY_DIR}/bin")
-get_filename_component(NUVEL_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" ABSOLUTE)
+set(NUVEL_CORPUS_DIR "${CMAKE_SOURCE_DIR}/testdata")
 
 if(NUVEL_KIND STREQUAL "host" OR NUVEL_KIND STREQUAL "fuzz")
   set(CMAKE_CXX_STANDARD 20)
