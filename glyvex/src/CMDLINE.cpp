@@ -12,6 +12,8 @@
 #include "SAVE.h"
 #include "SETTINGS.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -448,6 +450,18 @@ static int _LoadFile(const char* sArg) {
   return 0;
 }
 
+/* "-" starts an option; so does "/", unless the argument names no option but an existing
+   file (an absolute path). */
+static bool _IsOptionArg(const char* sArg) {
+  if (sArg[0] == '-') return true;
+  if (sArg[0] != '/') return false;
+  for (const CMDLINE_OPTION* o = CMDLINE_aOption; o->sName; o++) {
+    if (std::strncmp(sArg + 1, o->sName, std::strlen(o->sName)) == 0) return true;
+  }
+  struct stat st;
+  return stat(sArg, &st) != 0 || S_ISDIR(st.st_mode);
+}
+
 int CMDLINE_Execute(int argc, char** argv) {
   if (argc <= 0) return 0;
   int failed = 0;
@@ -458,7 +472,7 @@ int CMDLINE_Execute(int argc, char** argv) {
       ERR_Report("Argument too long!");
       return 1;
     }
-    if (arg[0] == '-' || arg[0] == '/') {
+    if (_IsOptionArg(arg)) {
       const char* text = arg + 1;
       ERR_SetCmdLineMode(1);
       const CMDLINE_OPTION* o = CMDLINE_aOption;
