@@ -421,7 +421,10 @@ static void _Exec_help(void) {
 static bool _IsBdfName(const char* sName) {
   std::string s = sName;
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  auto ends = [&](const char* t) { return s.size() > std::strlen(t) && s.compare(s.size() - std::strlen(t), std::string::npos, t) == 0; };
+  auto ends = [&](const char* t) {
+    size_t n = std::strlen(t);
+    return s.size() > n && s.compare(s.size() - n, n, t) == 0;
+  };
   return ends(".bdf") || ends(".bdf.gz");
 }
 
