@@ -312,6 +312,23 @@ TEST(Bdf, FormatRulesAndDecisions) {
   FONT_FreeRanges(&l);
 }
 
+std::vector<std::string> g_status;
+
+TEST(Bdf, ProgressInTheStatusBar) {
+  TempDir t;
+  std::string glyphs;
+  for (int i = 0; i < 41; i++) glyphs += Char(0x100 + i, "1 1 0 0", {"80"});
+  std::string text = Font(glyphs, 41);
+  WriteBytes(t / "p.bdf", std::vector<uint8_t>(text.begin(), text.end()));
+  g_status.clear();
+  FONT_pfStatus = [](const char* s) { g_status.push_back(s); };
+  FontPtr f = Read(t / "p.bdf");
+  FONT_pfStatus = nullptr;
+  ASSERT_TRUE(f);
+  EXPECT_EQ(g_status, (std::vector<std::string>{"Reading characters, 0% done.", "Reading characters, 48% done.",
+                                                "Reading characters, 97% done.", "Ready"}));
+}
+
 TEST(Bdf, BadInputFailsNamingTheLine) {
   const std::string good = Char(0x41, "2 2 0 0", {"C0", "40"});
   /* Lines of the hand-made font: 1-7 header up to CHARS, the glyph from 8 (BITMAP at 13). */
