@@ -10,6 +10,7 @@
 #include "EDIT.h"
 #include "ERR.h"
 #include "FONT.h"
+#include "SETTINGS.h"
 
 #include "support/GlyvexTest.h"
 
@@ -367,8 +368,12 @@ TEST(Bdf, FileFailuresKeepTheCurrentFont) {
   TempDir t;
   ERR_SetMessageBox([](const char* s) { g_box = s; });
   unsigned before = ERR_GetCount();
+  LogClear();
+  LogAdd("* an edit of the current font");
   EXPECT_FALSE(Read(t / "missing.bdf"));
   EXPECT_EQ(ERR_GetCount(), before + 1);
+  EXPECT_EQ(g_box, "Could not open file!");
+  EXPECT_STRNE(LogGet(), "");  /* the current font's edit log stays */
   /* A 5 GB (sparse) file is refused before it is read. */
   int fd = open((t / "huge.bdf").c_str(), O_CREAT | O_WRONLY, 0600);
   ASSERT_GE(fd, 0);
@@ -383,6 +388,9 @@ TEST(Bdf, FileFailuresKeepTheCurrentFont) {
   WriteBytes(t / "cut.bdf.gz", std::vector<uint8_t>(gz.begin(), gz.begin() + static_cast<long>(gz.size() / 2)));
   EXPECT_FALSE(Read(t / "cut.bdf.gz"));
   EXPECT_NE(g_box.find("unexpected end of file"), std::string::npos) << g_box;
+  EXPECT_STRNE(LogGet(), "");
+  EXPECT_TRUE(Read(t / "a.bdf.gz"));
+  EXPECT_STREQ(LogGet(), "");  /* a font read starts a new log */
   ERR_SetMessageBox(nullptr);
 
   /* On the command line the font already loaded stays; the error names the line. */
