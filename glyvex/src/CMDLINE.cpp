@@ -12,8 +12,6 @@
 #include "SAVE.h"
 #include "SETTINGS.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -453,18 +451,6 @@ static int _LoadFile(const char* sArg) {
   return 0;
 }
 
-/* "-" starts an option; so does "/", unless the argument names no option but an existing
-   file (an absolute path). */
-static bool _IsOptionArg(const char* sArg) {
-  if (sArg[0] == '-') return true;
-  if (sArg[0] != '/') return false;
-  for (const CMDLINE_OPTION* o = CMDLINE_aOption; o->sName; o++) {
-    if (std::strncmp(sArg + 1, o->sName, std::strlen(o->sName)) == 0) return true;
-  }
-  struct stat st;
-  return stat(sArg, &st) != 0 || S_ISDIR(st.st_mode);
-}
-
 int CMDLINE_Execute(int argc, char** argv) {
   if (argc <= 0) return 0;
   int failed = 0;
@@ -475,7 +461,7 @@ int CMDLINE_Execute(int argc, char** argv) {
       ERR_Report("Argument too long!");
       return 1;
     }
-    if (_IsOptionArg(arg)) {
+    if (arg[0] == '-' || arg[0] == '/') {
       const char* text = arg + 1;
       ERR_SetCmdLineMode(1);
       const CMDLINE_OPTION* o = CMDLINE_aOption;

@@ -213,13 +213,11 @@ TEST(Bdf, CommandLineWritesCThatCompilesToFreeTypesGlyphs) {
     const char* arg;
     bool gzip;
   } cases[] = {{"bdf/terminus/ter-u12n.bdf", "Ter.bdf", false}, {"bdf/xorg-misc-misc/4x6.bdf", "misc.BDF.gz", true}};
-  /* The second file is given by its absolute path (which starts like a "/" option). */
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rel);
     if (c.gzip) WriteGzip(CorpusFile(c.rel), t / c.arg);
     else fs::copy_file(CorpusFile(c.rel), t / c.arg);
-    std::string arg = c.gzip ? (t / c.arg).string() : c.arg;
-    RunResult r = Exec({Program("glyvex").string(), arg, "-saveasfont.c,C", "-exit"}, t.path());
+    RunResult r = Exec({Program("glyvex").string(), c.arg, "-saveasfont.c,C", "-exit"}, t.path());
     ASSERT_EQ(r.exitCode, 0) << r.err << ReadText(t / "Glyvex.err");
     bool ok = false;
     std::string msg = CompileC({t / "font.c", Source("glyvex/tests/data/font_harness.c")}, t / "harness",
