@@ -268,16 +268,16 @@ bool PARSER::Glyph(FONT_DATA* f) {
   /* Unencoded glyphs and codes beyond 16 bits are counted but not kept. */
   if (enc < 0 || enc > 0xFFFF) return true;
   unsigned code = static_cast<unsigned>(enc);
-  BOX box = w && h ? _InkBox(bits_.data(), bpl, static_cast<int>(w), static_cast<int>(h)) : BOX{0, 0, 1, 1};
+  /* A blank BBX (0 columns or rows) gives the 1 x 1 blank glyph. */
+  BOX box = w && h ? _InkBox(bits_.data(), bpl, static_cast<int>(w), static_cast<int>(h)) : BOX{0, 0, 0, 0};
   FONT_FreeChar(f, code);  /* a repeated ENCODING replaces the earlier glyph */
-  if (FONT_AllocChar(f, code, box.w, box.h)) return Fail("out of memory");
+  if (FONT_AllocReadChar(f, code, box.w, box.h)) return Fail("out of memory");
   CHAR_DATA* c = &f->aChar[code];
-  if (w && h) _CopyBox(bits_.data(), bpl, box, c->pPixels);
-  c->YSize = box.h;
+  if (box.w) _CopyBox(bits_.data(), bpl, box, c->pPixels);
   c->XPos = static_cast<int32_t>(bbx[2] + box.x0);
   c->YPos = static_cast<int32_t>(h + bbx[3] - box.y0);
   c->XDist = static_cast<int32_t>(dwidth);
-  c->BytesPerLine = (box.w + 7) / 8;
+  c->BytesPerLine = (c->XSize + 7) / 8;
   c->Loaded = 1;
   c->Available = 1;
   FONT_EnableChar(f, code, 1);

@@ -114,6 +114,13 @@ int FONT_AllocChar(FONT_DATA* pFont, unsigned Code, int Width, int Rows) {
   return 0;
 }
 
+int FONT_AllocReadChar(FONT_DATA* pFont, unsigned Code, int Width, int Rows) {
+  if (FONT_IsExtType(pFont->Type) && (Width <= 0 || Rows <= 0)) Width = Rows = 1;
+  if (FONT_AllocChar(pFont, Code, Width, Rows)) return 1;
+  if (FONT_IsExtType(pFont->Type)) pFont->aChar[Code & 0xFFFF].YSize = Rows;
+  return 0;
+}
+
 /* Byte index and shift of a pixel, or -1 when it lies outside the plane. */
 static long _Locate(const FONT_DATA* pFont, const CHAR_DATA* c, int x, int y, int* pShift) {
   int bpp = FONT_GetBpp(pFont->Type);

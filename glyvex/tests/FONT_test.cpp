@@ -308,4 +308,22 @@ TEST(FontModel, FileNameCapacity) {
   EXPECT_STREQ(big, "fonts/Arial16.c");
 }
 
+TEST(Font, GlyphsReadWithoutColumnsOrRowsBecomeOneBlankPixel) {
+  struct Case {
+    int type, w, h, xsize, rows;
+  } cases[] = {{FONT_TYPE_EXT, 0, 0, 1, 1}, {FONT_TYPE_EXT_FRM, 4, 0, 1, 1}, {FONT_TYPE_EXT_AA4, 0, 7, 1, 1},
+               {FONT_TYPE_EXT_AA2, 3, 2, 3, 2}, {FONT_TYPE_STD, 0, 5, 0, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.type << " " << c.w << "x" << c.h);
+    auto f = MakeFont(c.type, 5);
+    f->aChar[0x20].XDist = 4;
+    ASSERT_EQ(FONT_AllocReadChar(f.get(), 0x20, c.w, c.h), 0);
+    EXPECT_EQ(f->aChar[0x20].XSize, c.xsize);
+    EXPECT_EQ(FONT_GetRows(f.get(), 0x20), c.rows);
+    EXPECT_EQ(f->aChar[0x20].XDist, 4);
+    EXPECT_EQ(FONT_GetPixel(f.get(), 0x20, 0, 0), 0);
+    EXPECT_EQ(static_cast<int>(f->aChar[0x20].PlaneSize), FONT_GetBytesPerLine(c.type, c.xsize) * c.rows);
+  }
+}
+
 }  // namespace
