@@ -63,20 +63,20 @@ static bool _IsUtf8Text(const uint8_t* p, size_t n) {
   return true;
 }
 
-static void _Add(std::vector<uint32_t>* v, uint32_t c) {
-  if (c >= 0x20) v->push_back(c);
-}
-
-void RANGES_DecodePattern(const uint8_t* p, size_t n, int Encoding, std::vector<uint32_t>* pCodes) {
-  pCodes->clear();
+/* Hands every code of the pattern bytes (at least 0x20) to Add, in file order. */
+template <class ADD>
+static void _Decode(const uint8_t* p, size_t n, int Encoding, ADD Add) {
+  auto put = [&](uint32_t c) {
+    if (c >= 0x20) Add(c);  /* line breaks and tabs name no character */
+  };
   if (Encoding == FONT_ENC_JIS) {
     for (size_t i = 0; i < n; i++) {
       uint8_t b = p[i];
       if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) {
-        _Add(pCodes, b);
+        put(b);
       } else {
         if (i + 1 >= n) break;  /* a lead byte without its second byte ends the file */
-        _Add(pCodes, static_cast<uint32_t>(b) << 8 | p[++i]);
+        put(static_cast<uint32_t>(b) << 8 | p[++i]);
       }
     }
     return;
@@ -98,7 +98,7 @@ void RANGES_DecodePattern(const uint8_t* p, size_t n, int Encoding, std::vector<
         q++;  /* a byte that starts no valid sequence after a mark is skipped */
         continue;
       }
-      _Add(pCodes, c);
+      put(c);
       q += k;
     }
     return;
@@ -107,16 +107,21 @@ void RANGES_DecodePattern(const uint8_t* p, size_t n, int Encoding, std::vector<
   for (; i + 1 < n; i += 2) {
     uint32_t u = le ? (p[i] | p[i + 1] << 8) : (p[i] << 8 | p[i + 1]);
     if (high && u >= 0xDC00 && u <= 0xDFFF) {
-      _Add(pCodes, 0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00));
+      put(0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00));
       high = 0;
       continue;
     }
-    if (high) _Add(pCodes, high);
+    if (high) put(high);
     high = 0;
     if (u >= 0xD800 && u <= 0xDBFF) high = u;
-    else _Add(pCodes, u);
+    else put(u);
   }
-  if (high) _Add(pCodes, high);
+  if (high) put(high);
+}
+
+void RANGES_DecodePattern(const uint8_t* p, size_t n, int Encoding, std::vector<uint32_t>* pCodes) {
+  pCodes->clear();
+  _Decode(p, n, Encoding, [pCodes](uint32_t c) { pCodes->push_back(c); });
 }
 
 int ReadPattern(FONT_DATA* pFont, const char* sFileName) {
@@ -128,7 +133,14 @@ int ReadPattern(FONT_DATA* pFont, const char* sFileName) {
     ERR_Report("Could not open file!");
     return 1;
   }
-  std::vector<uint32_t> codes;
+  /* The codes the font lacks, each once; the message shows fewer than 200 of them. */
+  std::vector<uint32_t> missing;
+  std::unordered_set<uint32_t> seen;
+  unsigned limit = static_cast<unsigned>(FONT_GetNumCodes(pFont));
+  auto add = [&](uint32_t c) {
+    if (c < limit && pFont->aChar[c].Available) FONT_EnableChar(pFont, c, 1);
+    else if (missing.size() < 200 && seen.insert(c).second) missing.push_back(c);
+  };
   size_t size = static_cast<size_t>(st.st_size);
   if (size > 0) {
     void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
@@ -137,17 +149,10 @@ int ReadPattern(FONT_DATA* pFont, const char* sFileName) {
       ERR_Report("Could not open file!");
       return 1;
     }
-    RANGES_DecodePattern(static_cast<const uint8_t*>(map), size, pFont->Encoding, &codes);
+    _Decode(static_cast<const uint8_t*>(map), size, pFont->Encoding, add);
     munmap(map, size);
   }
   close(fd);
-  std::vector<uint32_t> missing;
-  std::unordered_set<uint32_t> seen;
-  unsigned limit = static_cast<unsigned>(FONT_GetNumCodes(pFont));
-  for (uint32_t c : codes) {
-    if (c < limit && pFont->aChar[c].Available) FONT_EnableChar(pFont, c, 1);
-    else if (seen.insert(c).second) missing.push_back(c);
-  }
   if (FONT_pfRepaint) FONT_pfRepaint();
   if (!missing.empty()) {
     std::string s = "The following character codes found in the pattern file\r\nare not part of the current font:\r\n";
