@@ -65,10 +65,11 @@ measure() {  # measure NAME CMD...: best of 5 runs; sets T_<NAME> (s) and M_<NAM
 measure f ./ftload unifont.bdf
 measure g "$GLYVEX" unifont.bdf -exit
 measure z "$GLYVEX" unifont.bdf.gz -exit
+measure s "$GLYVEX" -exit
 [ ! -s Glyvex.err ] || { cat Glyvex.err >&2; exit 1; }
 printf 'Unifont BDF: %s bytes, %s (FreeType)\n' "$(stat -c %s unifont.bdf)" "$(cat f.out)"
 printf '%-22s %10s %12s\n' reader seconds peak_KiB
-printf '%-22s %10.4f %12s\n' "FreeType open+load" "$T_f" "$M_f" "glyvex .bdf" "$T_g" "$M_g" "glyvex .bdf.gz" "$T_z" "$M_z"
+printf '%-22s %10.4f %12s\n' "FreeType open+load" "$T_f" "$M_f" "glyvex .bdf" "$T_g" "$M_g" "glyvex .bdf.gz" "$T_z" "$M_z" "glyvex start only" "$T_s" "$M_s"
 printf 'time ratio FreeType / glyvex: %.2f (.bdf), %.2f (.bdf.gz)   aim: >= 1\n' \
   "$(awk -v a="$T_f" -v b="$T_g" 'BEGIN { print (b > 0 ? a / b : 0) }')" \
   "$(awk -v a="$T_f" -v b="$T_z" 'BEGIN { print (b > 0 ? a / b : 0) }')"
