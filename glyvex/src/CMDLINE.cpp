@@ -11,6 +11,8 @@
 #include "SETTINGS.h"
 #include "XBF.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -457,6 +459,17 @@ static int _LoadFile(const char* sArg) {
   return 0;
 }
 
+/* An argument beginning with '/' is an option unless it names an existing file or matches no
+   option: on this system absolute file names begin with '/' too. */
+static bool _IsAbsolutePath(const char* sArg) {
+  struct stat st;
+  if (stat(sArg, &st) == 0) return true;
+  for (const CMDLINE_OPTION* o = CMDLINE_aOption; o->sName; o++) {
+    if (std::strncmp(sArg + 1, o->sName, std::strlen(o->sName)) == 0) return false;
+  }
+  return true;
+}
+
 int CMDLINE_Execute(int argc, char** argv) {
   if (argc <= 0) return 0;
   int failed = 0;
@@ -467,7 +480,7 @@ int CMDLINE_Execute(int argc, char** argv) {
       ERR_Report("Argument too long!");
       return 1;
     }
-    if (arg[0] == '-' || arg[0] == '/') {
+    if (arg[0] == '-' || (arg[0] == '/' && !_IsAbsolutePath(arg))) {
       const char* text = arg + 1;
       ERR_SetCmdLineMode(1);
       const CMDLINE_OPTION* o = CMDLINE_aOption;

@@ -249,6 +249,9 @@ TEST(CmdLineProgram, FontFilesLoadMergeAndSave) {
     return s;
   };
   EXPECT_EQ(body(x, "GUI_Fontx"), body(ab, "GUI_Fontab"));
+  /* An absolute file name (it begins with '/', like the other form of options). */
+  EXPECT_EQ(g.Run({(g.dir / "ab.xbf").string(), "-saveasabs.c,C", "-exit"}).exitCode, 0) << g.Err();
+  EXPECT_EQ(body(ReadText(g.dir / "abs.c"), "GUI_Fontabs"), body(x, "GUI_Fontx"));
   /* Two file arguments: the second one fails the command line. */
   r = g.Run({"a.c", "ab.xbf", "-saveasy.c,C", "-exit"});
   EXPECT_EQ(r.exitCode, 1);
