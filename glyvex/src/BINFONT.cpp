@@ -9,10 +9,15 @@
 #include <vector>
 
 void BINFONT_GetMetrics(FONT_DATA* pFont, const SAVE_OPTIONS* pOpt, BINFONT_METRICS* m) {
+  /* The metrics are computed from 'a', 'e' and 'A' (the baseline of the standard types
+     from 'a', the heights from the baseline). A font read from a file that lacks one of them
+     keeps the values the file gave instead of losing them to 0. */
+  bool all = pFont->aChar[0x61].Available && pFont->aChar[0x65].Available && pFont->aChar[0x41].Available;
+  bool stored = !pFont->hFont && !all;
   m->YSize = pFont->Height * pOpt->MagY;
-  m->Baseline = FONT_GetBaseline(pFont) * pOpt->MagY;
-  m->LHeight = FONT_GetLowercaseHeight(pFont) * pOpt->MagY;
-  m->CHeight = FONT_GetCapitalHeight(pFont) * pOpt->MagY;
+  m->Baseline = (stored ? pFont->Baseline : FONT_GetBaseline(pFont)) * pOpt->MagY;
+  m->LHeight = (stored && pFont->HeightsKnown ? pFont->LHeight : FONT_GetLowercaseHeight(pFont)) * pOpt->MagY;
+  m->CHeight = (stored && pFont->HeightsKnown ? pFont->CHeight : FONT_GetCapitalHeight(pFont)) * pOpt->MagY;
 }
 
 static bool _FitsU16(long v) { return v >= 0 && v <= 0xFFFF; }

@@ -277,7 +277,8 @@ static FONT_DATA* _Parse(const uint8_t* p, size_t n, const char* sName, int Supp
   }
   f->Type = type;
   f->Height = static_cast<int>(h.YSize);
-  f->Baseline = type == FONT_TYPE_STD ? 0 : static_cast<int>(h.Baseline);
+  /* Standard fonts compute their baseline from 'a'; the header's is kept for fonts without. */
+  f->Baseline = static_cast<int>(h.Baseline);
   bool ext = FONT_IsExtType(type);
   int bpp = FONT_GetBpp(type), planes = type == FONT_TYPE_EXT_FRM ? 2 : 1;
   int maxWidth = 0;

@@ -507,7 +507,7 @@ TEST(XbfBadInput, CutFilesFailOrAreDetected) {
     SCOPED_TRACE(kTypeName[type]);
     auto f = Generate(type, true);
     ASSERT_TRUE(f);
-    FONT_EnableRange(f.get(), 0x80, 0xFFFF, 0);
+    FONT_EnableRange(f.get(), 0x4B, 0xFFFF, 0);
     FONT_EnableRange(f.get(), 0x20, 0x40, 0);
     Bytes b = Save(f.get(), t / "cut.xbf", SAVE_FORMAT_XBF);
     ASSERT_GT(b.size(), 100u);
