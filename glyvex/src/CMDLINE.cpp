@@ -11,8 +11,6 @@
 #include "SETTINGS.h"
 #include "XBF.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
