@@ -3,11 +3,12 @@
  * limited depth, HQ) and blending a 32-bit device towards one colour.
  *
  * LQ runs a horizontal pass into a temporary device and a vertical pass into the result, each
- * with running sums, so its cost per pixel does not depend on the radius. Each line is read
- * through a copy padded with its edge pixels (no clamping in the inner loop). Up to radius 128
- * the four byte sums travel in two words of two 16-bit lanes (bytes 0 and 2, bytes 1 and 3) and
- * the mean comes from a table of sum / n; beyond, four sums and a multiplication by a scaled
- * reciprocal that is exact for every sum that can occur.
+ * with running sums, so its cost per pixel does not depend on the radius; only the ends of a
+ * row clamp their indices. Up to radius 128 the four byte sums travel in two words of two
+ * 16-bit lanes (bytes 0 and 2, bytes 1 and 3), the mean comes from a table of sum / n, and the
+ * horizontal pass keeps its result split in lanes in a temporary buffer (8 bytes per pixel) for
+ * the vertical pass; beyond, four sums, a multiplication by a scaled reciprocal that is exact
+ * for every sum that can occur, and a temporary device.
  *
  * HQ gathers, for every pixel, the weighted sum of the square around it. The weight depends on
  * the ring (Chebyshev distance) only, so the sum is a weighted sum of nested boxes,
@@ -65,6 +66,12 @@ struct LANES {
     return (U32)t[s.Even & 0xFFFF] | ((U32)t[s.Odd & 0xFFFF] << 8) | ((U32)t[s.Even >> 16] << 16) |
            ((U32)t[s.Odd >> 16] << 24);
   }
+  /* The mean kept split in lanes (Even word, then Odd word), for the vertical pass. */
+  inline void MeanSplit(const SUM &s, U32 *p) const {
+    const U8 *t = pTable;
+    p[0] = (U32)t[s.Even & 0xFFFF] | ((U32)t[s.Even >> 16] << 16);
+    p[1] = (U32)t[s.Odd & 0xFFFF] | ((U32)t[s.Odd >> 16] << 16);
+  }
 };
 
 /* Four 32-bit sums; the mean is (sum * Mul) >> (32 + Shift), exact for sums up to 255 n. */
@@ -92,24 +99,29 @@ struct WIDE {
   }
 };
 
-/* One line of Len pixels (Step apart) into pDst (DstStep apart): the window of pixel x is
- * x - r ... x + r, indices clamped. pPad holds Len + 2 r + 2 pixels. */
+/* One row of w pixels: the window of pixel x is x - r ... x + r, indices clamped. The pixels
+ * entering and leaving the window are read directly; only the first and last r + 1 positions
+ * clamp. */
 template <class T>
-inline void BlurLine(const T &Div, const U32 *pSrc, int Step, int Len, int r, U32 *pPad,
-                     U32 *pDst, int DstStep) {
-  /* pPad[i] = pixel i - (r + 1), clamped. */
-  U32 First = pSrc[0], Last = pSrc[(size_t)(Len - 1) * Step];
-  for (int i = 0; i <= r; i++) pPad[i] = First;
-  for (int i = 0; i < Len; i++) pPad[r + 1 + i] = pSrc[(size_t)i * Step];
-  for (int i = 0; i <= r; i++) pPad[r + 1 + Len + i] = Last;
+inline void BlurRow(const T &Div, const U32 *p, int w, int r, U32 *pDst) {
   typename T::SUM s;
-  T::Scale(&s, 0, 0);
-  for (int i = 1; i <= 2 * r + 1; i++) T::Add(&s, pPad[i]);
-  const U32 *pIn = pPad + 2 * r + 2, *pOut = pPad + 1;
-  for (int x = 0; x < Len; x++) {
-    *pDst = Div.Mean(s);
-    pDst += DstStep;
+  T::Scale(&s, p[0], (U32)r);
+  for (int i = 0; i <= r; i++) T::Add(&s, p[i < w ? i : w - 1]);
+  /* x < xA: the leaving pixel clamps to 0; x >= xB: the entering one clamps to w - 1. */
+  int xA = r + 1 < w ? r + 1 : w, xB = w - r - 2 > xA ? w - r - 2 : xA;
+  int x = 0;
+  for (; x < xA; x++) {
+    pDst[x] = Div.Mean(s);
+    T::Step(&s, p[x + r + 1 < w ? x + r + 1 : w - 1], p[0]);
+  }
+  const U32 *pIn = p + r + 1, *pOut = p - r;
+  for (; x < xB; x++) {
+    pDst[x] = Div.Mean(s);
     T::Step(&s, pIn[x], pOut[x]);
+  }
+  for (; x < w; x++) {
+    pDst[x] = Div.Mean(s);
+    T::Step(&s, p[w - 1], p[x - r > 0 ? x - r : 0]);
   }
 }
 
@@ -126,29 +138,96 @@ void BlurColumns(const T &Div, const U32 *pSrc, int w, int h, int r, typename T:
   }
   for (int y = 0; y < h; y++) {
     U32 *pOutRow = pDst + (size_t)y * w;
-    for (int x = 0; x < w; x++) pOutRow[x] = Div.Mean(pCol[x]);
     int yIn = y + r + 1, yOut = y - r;
     const U32 *pIn = pSrc + (size_t)(yIn < h ? yIn : h - 1) * w;
     const U32 *pOut = pSrc + (size_t)(yOut > 0 ? yOut : 0) * w;
-    for (int x = 0; x < w; x++) T::Step(&pCol[x], pIn[x], pOut[x]);
+    for (int x = 0; x < w; x++) {
+      pOutRow[x] = Div.Mean(pCol[x]);
+      T::Step(&pCol[x], pIn[x], pOut[x]);
+    }
   }
+}
+
+/* With lanes the horizontal pass leaves its means split (two words per pixel), so that the
+ * vertical pass adds and subtracts them without splitting. */
+void BlurRowSplit(const LANES &Div, const U32 *p, int w, int r, U32 *pDst) {
+  LANES::SUM s;
+  LANES::Scale(&s, p[0], (U32)r);
+  for (int i = 0; i <= r; i++) LANES::Add(&s, p[i < w ? i : w - 1]);
+  int xA = r + 1 < w ? r + 1 : w, xB = w - r - 2 > xA ? w - r - 2 : xA;
+  int x = 0;
+  for (; x < xA; x++) {
+    Div.MeanSplit(s, pDst + 2 * x);
+    LANES::Step(&s, p[x + r + 1 < w ? x + r + 1 : w - 1], p[0]);
+  }
+  const U32 *pIn = p + r + 1, *pOut = p - r;
+  for (; x < xB; x++) {
+    Div.MeanSplit(s, pDst + 2 * x);
+    LANES::Step(&s, pIn[x], pOut[x]);
+  }
+  for (; x < w; x++) {
+    Div.MeanSplit(s, pDst + 2 * x);
+    LANES::Step(&s, p[w - 1], p[x - r > 0 ? x - r : 0]);
+  }
+}
+
+void BlurColumnsSplit(const LANES &Div, const U32 *pSrc, int w, int h, int r, LANES::SUM *pCol,
+                      U32 *pDst) {
+  const size_t Line = 2 * (size_t)w;
+  for (int x = 0; x < w; x++) {
+    pCol[x].Even = pSrc[2 * x] * (U32)r;
+    pCol[x].Odd = pSrc[2 * x + 1] * (U32)r;
+  }
+  for (int y = 0; y <= r; y++) {
+    const U32 *pRow = pSrc + (size_t)(y < h ? y : h - 1) * Line;
+    for (int x = 0; x < w; x++) {
+      pCol[x].Even += pRow[2 * x];
+      pCol[x].Odd += pRow[2 * x + 1];
+    }
+  }
+  for (int y = 0; y < h; y++) {
+    U32 *pOutRow = pDst + (size_t)y * w;
+    int yIn = y + r + 1, yOut = y - r;
+    const U32 *pIn = pSrc + (size_t)(yIn < h ? yIn : h - 1) * Line;
+    const U32 *pOut = pSrc + (size_t)(yOut > 0 ? yOut : 0) * Line;
+    LANES::SUM *pC = pCol;
+    for (int x = 0; x < w; x++, pC++, pIn += 2, pOut += 2) {
+      pOutRow[x] = Div.Mean(*pC);
+      pC->Even += pIn[0] - pOut[0];
+      pC->Odd += pIn[1] - pOut[1];
+    }
+  }
+}
+
+bool BlurLQSplit(const LANES &Div, const SOURCE &s, int r, U32 *pDst) {
+  int w = s.xSize, h = s.ySize;
+  LANES::SUM *pCol = (LANES::SUM *)Get((U32)w * (U32)sizeof(LANES::SUM));
+  U32 *pTmp = (U32 *)Get((U32)w * (U32)h * 8);
+  bool Ok = pCol && pTmp;
+  if (Ok) {
+    for (int y = 0; y < h; y++) {
+      BlurRowSplit(Div, s.pData + (size_t)y * w, w, r, pTmp + (size_t)y * 2 * w);
+    }
+    BlurColumnsSplit(Div, pTmp, w, h, r, pCol, pDst);
+  }
+  GUI_ALLOC_FreeFixedBlock(pTmp);
+  GUI_ALLOC_FreeFixedBlock(pCol);
+  return Ok;
 }
 
 template <class T>
 bool BlurLQ(const T &Div, const SOURCE &s, int r, U32 *pTmp, U32 *pDst) {
-  int w = s.xSize, h = s.ySize, Len = w > h ? w : h;
-  U32 *pPad = (U32 *)Get((U32)(Len + 2 * r + 2) * 4);
+  int w = s.xSize, h = s.ySize;
   typename T::SUM *pCol = (typename T::SUM *)Get((U32)w * (U32)sizeof(typename T::SUM));
-  bool Ok = pPad && pCol;
-  if (Ok) {
-    for (int y = 0; y < h; y++) {
-      BlurLine(Div, s.pData + (size_t)y * w, 1, w, r, pPad, pTmp + (size_t)y * w, 1);
-    }
-    BlurColumns(Div, pTmp, w, h, r, pCol, pDst);
+  if (!pCol) {
+    return false;
   }
+  for (int y = 0; y < h; y++) {
+    BlurRow(Div, s.pData + (size_t)y * w, w, r, pTmp + (size_t)y * w);
+  }
+  BlurColumns(Div, pTmp, w, h, r, pCol, pDst);
   GUI_ALLOC_FreeFixedBlock(pCol);
-  GUI_ALLOC_FreeFixedBlock(pPad);
-  return Ok;
+  return true;
 }
 
 const int kMaxDepthLQ = 0xFFFF;
@@ -169,40 +248,40 @@ GUI_MEMDEV_Handle CreateLQ(GUI_MEMDEV_Handle hMem, int Depth) {
     GUI__pfMemcpy(pDst, s.pData, NumBytes);
     return hDst;
   }
-  GUI_MEMDEV_Handle hTmp = GUI_MEMDEV__GetEmptyCopy32(hMem, nullptr, nullptr, nullptr, nullptr);
-  bool Ok = hTmp != 0;
-  if (Ok) {
-    U32 *pTmp = (U32 *)GUI_MEMDEV_GetDataPtr(hTmp);
-    U32 n = 2 * (U32)Depth + 1;
-    if (Depth <= kMaxLaneDepth) {
-      U8 *pTable = (U8 *)Get(255 * n + 1);
-      Ok = pTable != nullptr;
-      if (Ok) {
-        /* pTable[v] = v / n, built by counting. */
-        U32 q = 0, k = 0;
-        for (U32 v = 0; v <= 255 * n; v++) {
-          pTable[v] = (U8)q;
-          if (++k == n) {
-            k = 0;
-            q++;
-          }
+  bool Ok;
+  U32 n = 2 * (U32)Depth + 1;
+  if (Depth <= kMaxLaneDepth) {
+    U8 *pTable = (U8 *)Get(255 * n + 1);
+    Ok = pTable != nullptr;
+    if (Ok) {
+      /* pTable[v] = v / n, built by counting. */
+      U32 q = 0, k = 0;
+      for (U32 v = 0; v <= 255 * n; v++) {
+        pTable[v] = (U8)q;
+        if (++k == n) {
+          k = 0;
+          q++;
         }
-        LANES Div;
-        Div.pTable = pTable;
-        Ok = BlurLQ(Div, s, Depth, pTmp, pDst);
       }
-      GUI_ALLOC_FreeFixedBlock(pTable);
-    } else {
+      LANES Div;
+      Div.pTable = pTable;
+      Ok = BlurLQSplit(Div, s, Depth, pDst);
+    }
+    GUI_ALLOC_FreeFixedBlock(pTable);
+  } else {
+    GUI_MEMDEV_Handle hTmp = GUI_MEMDEV__GetEmptyCopy32(hMem, nullptr, nullptr, nullptr, nullptr);
+    Ok = hTmp != 0;
+    if (Ok) {
       /* Mul = ceil(2^(32 + Shift) / n) with 255 n^2 <= 2^(32 + Shift): then
        * (v * Mul) >> (32 + Shift) = v / n for every v <= 255 n. */
       WIDE Div;
       Div.Shift = 0;
       while (255ull * n * n > (1ull << (32 + Div.Shift))) Div.Shift++;
       Div.Mul = (U32)(((1ull << (32 + Div.Shift)) + n - 1) / n);
-      Ok = BlurLQ(Div, s, Depth, pTmp, pDst);
+      Ok = BlurLQ(Div, s, Depth, (U32 *)GUI_MEMDEV_GetDataPtr(hTmp), pDst);
     }
+    GUI_MEMDEV_Delete(hTmp);
   }
-  GUI_MEMDEV_Delete(hTmp);
   if (!Ok) {
     GUI_MEMDEV_Delete(hDst);
     return 0;
