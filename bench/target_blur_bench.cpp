@@ -1,12 +1,14 @@
 // Benchmark of the blur (see target_blur.sh).
 //
 //   target_blur_bench lq DEPTH | hq DEPTH | plain DEPTH
-// blurs an 800 x 480 32-bit memory device once inside BenchRun (for callgrind): lq and hq are
+// blurs an 800 x 480 32-bit memory device once inside BenchRun (for callgrind; between the
+// bench markers for the Cortex-M4 count): lq and hq are
 // the module's two qualities, plain is the peer: a straightforward box blur written from the
 // description (single-precision factor 1 / (2r + 1), four running sums per line, indices
 // clamped per pixel, a temporary buffer between the passes).
 #include "GUI.h"
 #include "GUIDEV_Blur.h"
+#include "bench_marks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -86,7 +88,9 @@ int main(int argc, char **argv) {
     p[i] = s;
   }
   std::vector<U32> aTmp((size_t)kXSize * kYSize), aDst((size_t)kXSize * kYSize);
+  BenchMarkStart();
   GUI_MEMDEV_Handle h = BenchRun(Mode, hSrc, Depth, aTmp.data(), aDst.data());
+  BenchMarkStop();
   if (Mode < 2 && !h) {
     std::fprintf(stderr, "blur failed\n");
     return 1;
