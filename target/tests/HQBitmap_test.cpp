@@ -204,6 +204,32 @@ TEST_F(HQBitmap, HalfPixelFractionsSplitBetweenNeighboursInBothDirections) {
   GUI_MEMDEV_Delete(hSrc);
 }
 
+TEST_F(HQBitmap, DrawingIntoAMemoryDeviceBlendsOverItsContent) {
+  // A selected 32-bit device at (4, 4) filled with grey 0x404040, the display elsewhere
+  // different: at x = 8k + 4 the first column is half the image over the device's grey, and
+  // the device's other pixels stay grey.
+  Paint();
+  GUI_MEMDEV_Handle hDev = GUI_MEMDEV_CreateFixed32(4, 4, 6, 3);
+  ASSERT_NE(0, hDev);
+  U32 *p = (U32 *)GUI_MEMDEV_GetDataPtr(hDev);
+  for (int i = 0; i < 18; i++) p[i] = 0x404040;
+  const std::vector<U32> aSrc = {0xFFFFFFFF};
+  GUI_MEMDEV_Handle hSrc = Source(aSrc, 1, 1);
+  GUI_MEMDEV_Select(hDev);
+  GUI_MEMDEV_DrawDevice32HQHR(hSrc, 8 * 5 + 4, 8 * 5);
+  GUI_MEMDEV_Select(0);
+  // (255 * 128 + 64 * 127 + 127) / 255 = 160 = 0xA0 in columns 5 and 6 of row 5.
+  for (int i = 0; i < 18; i++) {
+    int x = 4 + i % 6, y = 4 + i / 6;
+    U32 Want = (y == 5 && (x == 5 || x == 6)) ? 0xA0A0A0u : 0x404040u;
+    EXPECT_EQ(Want, p[i] & 0xFFFFFF) << x << "," << y;
+  }
+  for (int y = 0; y < kH; y++)
+    for (int x = 0; x < kW; x++) ASSERT_EQ(m_aBack[(size_t)y * kW + x], At(x, y)) << "display untouched";
+  GUI_MEMDEV_Delete(hSrc);
+  GUI_MEMDEV_Delete(hDev);
+}
+
 extern "C" {
 // 8888 pixels 0xTTBBGGRR (transparency): opaque red, invisible, opaque blue.
 static const U32 s_aBitmapPix[] = {0x000000FF, 0xFF000000, 0x00FF0000};

@@ -8,8 +8,9 @@
  * counting as fully transparent.
  *
  * Colours are averaged weighted by alpha (a transparent sample adds no colour), alpha
- * linearly. The result is blended over the screen content in a work device one pixel wider and
- * higher than the image, which is then written to the screen once.
+ * linearly. The result is blended over what lies beneath (the display, or the selected memory
+ * device) in a work device one pixel wider and higher than the image, which is then written
+ * once.
  */
 #include "GUIDEV_DrawBitmap.h"
 
@@ -56,7 +57,20 @@ void DrawPixels(const U32 *pSrc, int W, int H, int x, int y) {
   if (!hWork) {
     return;
   }
-  GUI_MEMDEV_CopyFromLCD(hWork);
+  /* What lies beneath: the display, or the memory device being drawn into (its pixels copied
+   * as they are, whatever its transparency). */
+  GUI_MEMDEV_Handle hSel = GUI_MEMDEV_GetSelected();
+  GUI_MEMDEV *pSel = hSel ? GUI_MEMDEV__GetRecord(hSel) : nullptr;
+  if (pSel) {
+    I32 Flags = pSel->Flags;
+    pSel->Flags |= GUI_MEMDEV_NOTRANS;
+    GUI_MEMDEV_Select(hWork);
+    GUI_MEMDEV_Write(hSel);
+    GUI_MEMDEV_Select(hSel);
+    GUI_MEMDEV__GetRecord(hSel)->Flags = Flags;
+  } else {
+    GUI_MEMDEV_CopyFromLCD(hWork);
+  }
   U32 *pDst = (U32 *)GUI_MEMDEV_GetDataPtr(hWork);
   const int fx = (x & 7) * 8192, fy = (y & 7) * 8192;
   /* 12-bit weights: column j and row i take 1 - f, column j - 1 and row i - 1 take f. */
