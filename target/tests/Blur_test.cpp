@@ -122,11 +122,13 @@ TEST_F(Blur, LowQualityEqualsTheExactBoxMean) {
 }
 
 TEST_F(Blur, LowQualityKeepsAFlatImageFlat) {
-  // Every value of every byte at the depths whose reciprocal is not exact in floating point.
+  // Every value of every byte, at depths where a mean taken as sum times a single-precision
+  // 1 / (2 depth + 1) comes out one less for many exact multiples (depth 20: 106 of the 256
+  // values, 208 among them).
   IMG In{256, 3, std::vector<U32>(256 * 3)};
   for (int y = 0; y < 3; y++)
     for (int x = 0; x < 256; x++) In.At(x, y) = (U32)x * 0x01010101u;
-  for (int Depth : {12, 24, 37, 62}) {
+  for (int Depth : {20, 23, 30, 54}) {
     GUI_MEMDEV_Handle hSrc = Device(In);
     GUI_MEMDEV_Handle hDst = GUI_MEMDEV_CreateBlurredDevice32LQ(hSrc, Depth);
     ASSERT_NE(0, hDst);
@@ -137,9 +139,9 @@ TEST_F(Blur, LowQualityKeepsAFlatImageFlat) {
     GUI_MEMDEV_Delete(hDst);
     GUI_MEMDEV_Delete(hSrc);
   }
-  IMG Flat{30, 30, std::vector<U32>(900, 0xC8C8C8C8u)};
+  IMG Flat{30, 30, std::vector<U32>(900, 0xD0D0D0D0u)};
   GUI_MEMDEV_Handle hSrc = Device(Flat);
-  GUI_MEMDEV_Handle hDst = GUI_MEMDEV_CreateBlurredDevice32LQ(hSrc, 12);  // n = 25
+  GUI_MEMDEV_Handle hDst = GUI_MEMDEV_CreateBlurredDevice32LQ(hSrc, 20);
   EXPECT_EQ("", FirstDiff(Pixels(hDst), Flat));
   GUI_MEMDEV_Delete(hDst);
   GUI_MEMDEV_Delete(hSrc);
