@@ -159,7 +159,7 @@ std::vector<DumpLine> ReadCorpusDumps() {
 }
 
 std::string ZintDump(int ZintType, const std::string &s) {
-  std::string Out = Capture("zint -b " + std::to_string(ZintType) + " --esc --dump -d " + Quote(s) + " 2>&1");
+  std::string Out = Capture("zint -b " + std::to_string(ZintType) + " --esc --dump -d " + Quote(s) + " 2>/dev/null");
   while (!Out.empty() && (Out.back() == '\n' || Out.back() == '\r')) Out.pop_back();
   return Out;
 }
