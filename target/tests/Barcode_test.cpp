@@ -23,17 +23,29 @@ namespace {
 // value no barcode draws, to see where drawing reached.
 const LCD_PIXELINDEX BAR = 0, SPACE = 255, UNTOUCHED = 128;
 
-std::string Capture(const std::string &Cmd) {
-  std::string Out;
-  if (FILE *f = popen(Cmd.c_str(), "r")) {
-    char a[4096];
-    size_t n;
-    while ((n = fread(a, 1, sizeof a, f)) > 0) {
-      Out.append(a, n);
-    }
-    pclose(f);
+// Output of a host command, through a file: on the emulated board host commands run with
+// system() only.
+struct CaptureDir {
+  std::string Path;
+  ~CaptureDir() {
+    if (!Path.empty()) std::system(("rm -rf " + Path).c_str());
   }
-  return Out;
+};
+
+std::string Capture(const std::string &Cmd) {
+  static CaptureDir Dir;
+  if (Dir.Path.empty()) {
+    char a[] = "/tmp/nuvel-capture-XXXXXX";
+    if (!mkdtemp(a)) return "";
+    Dir.Path = a;
+  }
+  std::string File = Dir.Path + "/out";
+  std::remove(File.c_str());
+  std::system(("(" + Cmd + ") > " + File).c_str());
+  std::ifstream f(File, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
 }
 
 std::string TempDir() {

@@ -26,15 +26,29 @@ extern "C" const GUI_FONT GUI_FontThaiLoma24;
 
 namespace {
 
-std::string Capture(const std::string &Cmd) {
-  std::string Out;
-  if (FILE *f = popen(Cmd.c_str(), "r")) {
-    char a[4096];
-    size_t n;
-    while ((n = fread(a, 1, sizeof a, f)) > 0) Out.append(a, n);
-    pclose(f);
+// Output of a host command, through a file: on the emulated board host commands run with
+// system() only.
+struct CaptureDir {
+  std::string Path;
+  ~CaptureDir() {
+    if (!Path.empty()) std::system(("rm -rf " + Path).c_str());
   }
-  return Out;
+};
+
+std::string Capture(const std::string &Cmd) {
+  static CaptureDir Dir;
+  if (Dir.Path.empty()) {
+    char a[] = "/tmp/nuvel-capture-XXXXXX";
+    if (!mkdtemp(a)) return "";
+    Dir.Path = a;
+  }
+  std::string File = Dir.Path + "/out";
+  std::remove(File.c_str());
+  std::system(("(" + Cmd + ") > " + File).c_str());
+  std::ifstream f(File, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
 }
 
 std::string Utf8(unsigned u) {
@@ -353,7 +367,7 @@ int ClassOf(unsigned c) {
 
 TEST(Thai, MarksOfTheLomaFontStackAndSitLikeHarfBuzzPlacesThem) {
   const char *pFace = "/usr/share/fonts/truetype/tlwg/Loma.ttf";
-  ASSERT_EQ(0, access(pFace, R_OK)) << "needs Debian's fonts-tlwg-loma-ttf";
+  ASSERT_TRUE(std::ifstream(pFace).good()) << "needs Debian's fonts-tlwg-loma-ttf";
   std::ifstream f(NUVEL_CORPUS_DIR "/thai/hb-shape-loma.tsv");
   ASSERT_TRUE(f.good());
   Page P(GUI_FontThaiLoma24, 300, 60);
