@@ -4,6 +4,10 @@
  * dirty column span (clean while max < min). Unlocked, changes go out at once; locked, they are
  * only recorded until an unlock or flush sends one address sequence and one multi-byte write per
  * dirty page.
+ *
+ * A byte is dirty only when its stored value changes. Until the display has received a byte
+ * once (after FUNC_INIT nothing is known of the display's content) it counts as changed
+ * whatever its value: paSent holds one bit per cache byte.
  */
 #include "GUIDRV_SPage_Private.h"
 
@@ -28,6 +32,35 @@ void GUIDRV__SPage_WriteCache(SPAGE_CONTEXT *p, int Column, int Page, U8 Data) {
   if (!p->CacheLocked) {
     return; /* the caller writes the byte to the display */
   }
+  p->CacheDirty = 1;
+  if (Column < p->paMinX[Page]) {
+    p->paMinX[Page] = U16(Column);
+  }
+  if (Column > p->paMaxX[Page]) {
+    p->paMaxX[Page] = U16(Column);
+  }
+}
+
+int GUIDRV__SPage_CacheHolds(const SPAGE_CONTEXT *p, int Column, int Page, U8 Data) {
+  if (!_InCache(p, Column, Page)) {
+    return 0;
+  }
+  const U32 i = U32(Page * p->BytesPerPage + Column);
+  return p->pCache[i] == Data && ((p->paSent[i >> 3] >> (i & 7)) & 1);
+}
+
+void GUIDRV__SPage_MarkSent(SPAGE_CONTEXT *p, int Column, int Page, int Count) {
+  U32 i = U32(Page * p->BytesPerPage + Column);
+  for (; Count > 0; Count--, i++) {
+    p->paSent[i >> 3] = U8(p->paSent[i >> 3] | (1u << (i & 7)));
+  }
+}
+
+void GUIDRV__SPage_PutCache(SPAGE_CONTEXT *p, int Column, int Page, U8 Data) {
+  if (!_InCache(p, Column, Page) || GUIDRV__SPage_CacheHolds(p, Column, Page, Data)) {
+    return;
+  }
+  p->pfWriteData(p->pCache + Page * p->BytesPerPage + Column, Data);
   p->CacheDirty = 1;
   if (Column < p->paMinX[Page]) {
     p->paMinX[Page] = U16(Column);
@@ -70,6 +103,7 @@ void GUIDRV__SPage_FlushCache(SPAGE_CONTEXT *p) {
     if (x1 >= x0) {
       p->pfSetAddrW(p, x0, Page);
       p->Port.pfWriteM8_A1(p->pCache + Page * p->BytesPerPage + x0, x1 - x0 + 1);
+      GUIDRV__SPage_MarkSent(p, x0, Page, x1 - x0 + 1);
     }
   }
   GUI__pfMemset(p->paMinX, 0xFF, size_t(2 * p->NumPages));
@@ -122,11 +156,16 @@ int GUIDRV__SPage_AllocCache(SPAGE_CONTEXT *p, int Columns, int Rows, int BitsPe
   U8 *pCache = (U8 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(NumPages * Columns));
   U16 *paMinX = pCache ? (U16 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(2 * NumPages)) : nullptr;
   U16 *paMaxX = paMinX ? (U16 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(2 * NumPages)) : nullptr;
-  if (!paMaxX) {
+  const int SentSize = (NumPages * Columns + 7) / 8;
+  U8 *paSent = paMaxX ? (U8 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(SentSize)) : nullptr;
+  if (!paSent) {
     GUI_ALLOC_FreeFixedBlock(pCache);
     GUI_ALLOC_FreeFixedBlock(paMinX);
+    GUI_ALLOC_FreeFixedBlock(paMaxX);
     return 1;
   }
+  GUI__pfMemset(paSent, 0, size_t(SentSize));
+  p->paSent = paSent;
   GUI__pfMemset(pCache, 0, size_t(NumPages * Columns));
   GUI__pfMemset(paMinX, 0xFF, size_t(2 * NumPages));
   GUI__pfMemset(paMaxX, 0x00, size_t(2 * NumPages));

@@ -107,10 +107,14 @@ struct Format {
 
   static void _WriteByte(SPAGE_CONTEXT *p, int Col, int Page, U8 Data) {
     if (CACHED) {
+      if (GUIDRV__SPage_CacheHolds(p, Col, Page, Data)) {
+        return; /* the display already shows it */
+      }
       GUIDRV__SPage_WriteCache(p, Col, Page, Data);
       if (p->CacheLocked) {
         return;
       }
+      GUIDRV__SPage_MarkSent(p, Col, Page, 1);
     }
     if (WV == WriteVia::VMem) {
       p->pfWriteVMem(p, Col, Page, Data);
@@ -197,14 +201,10 @@ struct Format {
       const int k1 = (Page == Page1) ? int(r1 % P) : P - 1;
       const U8 m = _RangeMask(k0, k1);
       if (CACHED) {
-        U8 *pb = p->pCache + Page * p->BytesPerPage + c0;
-        if (Xor) {
-          for (int i = 0; i < n; i++) { pb[i] ^= m; }
-        } else if (m == 0xFF) {
-          GUI__pfMemset(pb, Pattern, size_t(n));
-        } else {
-          const U8 keep = U8(~m), set = U8(Pattern & m);
-          for (int i = 0; i < n; i++) { pb[i] = U8((pb[i] & keep) | set); }
+        const U8 *pb = p->pCache + Page * p->BytesPerPage + c0;
+        const U8 keep = Xor ? 0xFF : U8(~m), set = Xor ? 0 : U8(Pattern & m), flip = Xor ? m : 0;
+        for (int i = 0; i < n; i++) {
+          GUIDRV__SPage_PutCache(p, c0 + i, Page, U8(((pb[i] & keep) | set) ^ flip));
         }
       } else if (m == 0xFF && !Xor) {
         p->pfSetAddrW(p, c0, Page);
@@ -218,7 +218,6 @@ struct Format {
       }
     }
     if (CACHED) {
-      GUIDRV__SPage_AddDirtyRect(p, Page0, Page1, c0, c1);
       GUIDRV__SPage_FlushCache(p);
     }
   }
@@ -282,7 +281,7 @@ struct Format {
         for (int q = 0; q < P; q++) {
           b = U8(b | (_Trans(j, Src.Next()) << (q * BPP)));
         }
-        pCol[Page * p->BytesPerPage] = b;
+        GUIDRV__SPage_PutCache(p, Col, Page, b);
       } else {
         b = CACHED ? pCol[Page * p->BytesPerPage] : p->pfReadVMem(p, Col, Page);
         for (int q = k; q < k + nk; q++) {
@@ -301,7 +300,7 @@ struct Format {
           b = U8((b & ~(MASK << Shift)) | (Index << Shift));
         }
         if (CACHED) {
-          pCol[Page * p->BytesPerPage] = b;
+          GUIDRV__SPage_PutCache(p, Col, Page, b);
         } else {
           p->pfWriteVMem(p, Col, Page, b);
         }
@@ -344,10 +343,7 @@ struct Format {
     const int Com = p->ComOffset;
     const unsigned SrcMask = (1u << BitsPerPixel) - 1;
     if (!SW) {
-      const unsigned r0 = unsigned(y0 + n0 + Com), r1 = unsigned(y0 + n1 + Com);
-      if (CACHED) {
-        GUIDRV__SPage_AddDirtyRect(p, int(r0 / P), int(r1 / P), xd + k0, xd + k1);
-      }
+      const unsigned r0 = unsigned(y0 + n0 + Com);
       for (int k = k0; k <= k1; k++) {
         const int Bit = (Diff + k) * BitsPerPixel;
         const ColumnCursor Src = {pData + n0 * BytesPerLine + (Bit >> 3), BytesPerLine,
@@ -355,10 +351,7 @@ struct Format {
         _Strip(p, j, xd + k, r0, n1 - n0 + 1, Src);
       }
     } else {
-      const unsigned r0 = unsigned(xd + k0 + Com), r1 = unsigned(xd + k1 + Com);
-      if (CACHED) {
-        GUIDRV__SPage_AddDirtyRect(p, int(r0 / P), int(r1 / P), y0 + n0, y0 + n1);
-      }
+      const unsigned r0 = unsigned(xd + k0 + Com);
       for (int n = n0; n <= n1; n++) {
         const LineCursor Src = {pData + n * BytesPerLine, (Diff + k0) * BitsPerPixel, BitsPerPixel, SrcMask};
         _Strip(p, j, y0 + n, r0, k1 - k0 + 1, Src);
