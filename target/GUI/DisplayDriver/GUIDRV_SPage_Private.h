@@ -87,6 +87,37 @@ void GUIDRV__SPage_MarkSent(SPAGE_CONTEXT *pContext, int Column, int Page, int C
  * included), freeing an earlier one first; 0 on success, 1 (nothing kept) on failure. */
 int GUIDRV__SPage_AllocCache(SPAGE_CONTEXT *pContext, int Columns, int Rows, int BitsPerPixel);
 
+/* ---- Shared by the pixel-format tables ---- */
+enum { SPAGE_WRITE_VMEM, SPAGE_WRITE_ADDR_PORT, SPAGE_WRITE_ADDR_WRITE }; /* pfWriteVMem; pfSetAddrW + Write8_A1; pfSetAddrW + pfWrite */
+enum { SPAGE_READ_VMEM, SPAGE_READ_DUMMIES }; /* pfReadVMem; pfSetAddrR + NumDummyReads + 1 bytes, the last used */
+/* A table's format. */
+typedef struct {
+  U8 Bpp;       /* 1, 2, 4 */
+  U8 Cached;
+  U8 Orient;    /* mirror X + 2 * mirror Y + 4 * swap */
+  U8 WriteVia;  /* how SetPixelIndex writes a byte */
+  U8 ReadVia;   /* how the uncached GetPixelIndex reads one */
+} SPAGE_FORMAT;
+/* Inclusive logical area the mapping (and the cache) covers. */
+typedef struct {
+  int x0, y0, x1, y1;
+} SPAGE_CLIP;
+/* The context when drawing is possible: bus, adapter and, when cached, the cache. */
+SPAGE_CONTEXT *GUIDRV__SPage_Ready(DEVICE *pDevice, int Cached);
+/* A mirrored axis is mapped over the visible size only, an unmirrored one over the virtual size
+ * as well; cached tables are limited to the cache. */
+void GUIDRV__SPage_GetClip(const SPAGE_CONTEXT *pContext, const SPAGE_FORMAT *pFmt, SPAGE_CLIP *pClip);
+U8 GUIDRV__SPage_ReadByte(SPAGE_CONTEXT *pContext, int Column, int Page, const SPAGE_FORMAT *pFmt);
+void GUIDRV__SPage_WriteByte(SPAGE_CONTEXT *pContext, int Column, int Page, U8 Data, const SPAGE_FORMAT *pFmt);
+LCD_PIXELINDEX GUIDRV__SPage_GetPixel(DEVICE *pDevice, int x, int y, const SPAGE_FORMAT *pFmt);
+void GUIDRV__SPage_SetPixel(DEVICE *pDevice, int x, int y, LCD_PIXELINDEX Index, const SPAGE_FORMAT *pFmt);
+void GUIDRV__SPage_XorPixel(DEVICE *pDevice, int x, int y);
+I32 GUIDRV__SPage_FormatProp(DEVICE *pDevice, int Index, const SPAGE_FORMAT *pFmt);
+void *GUIDRV__SPage_GetDevData(DEVICE *pDevice, int Index);
+/* FUNC_INIT (and, cached, FUNC_CONTROLCACHE) before the core's answers. */
+GUI_DEVFUNC GUIDRV__SPage_GetDevFuncCached(DEVICE **ppDevice, int Index);
+GUI_DEVFUNC GUIDRV__SPage_GetDevFuncUncached(DEVICE **ppDevice, int Index);
+
 #ifdef __cplusplus
 }
 #include <stddef.h>
