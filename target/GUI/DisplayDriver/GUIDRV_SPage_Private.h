@@ -40,7 +40,8 @@ struct SPAGE_CONTEXT {
   void (*pfWrite)(SPAGE_CONTEXT *pContext, U8 Data);
   PORT_API Port;
   I32 aReserved[2];
-  U8 *paSent;           /* one bit per cache byte: 1 once the display has received it */
+  U8 *paSent;           /* one bit per cache byte: 1 when pShown holds what the display shows */
+  U8 *pShown;           /* the bytes last sent to the display */
 };
 
 /* ---- Core ---- */
@@ -76,12 +77,12 @@ void GUIDRV__SPage_WriteCache(SPAGE_CONTEXT *pContext, int Column, int Page, U8 
 void GUIDRV__SPage_AddDirtyRect(SPAGE_CONTEXT *pContext, int Page0, int Page1, int Column0, int Column1);
 void GUIDRV__SPage_FlushCache(SPAGE_CONTEXT *pContext);
 int GUIDRV__SPage_ControlCache(DEVICE *pDevice, int Cmd);
-/* 1 when the display already shows Data at (Column, Page): the cache holds it and has sent it. */
+/* 1 when the display already shows Data at (Column, Page) and the cache holds it. */
 int GUIDRV__SPage_CacheHolds(const SPAGE_CONTEXT *pContext, int Column, int Page, U8 Data);
 /* Cache store of rectangle and bitmap drawing: a byte that changes (or was never sent) is stored
  * and marked dirty; others are left alone. */
 void GUIDRV__SPage_PutCache(SPAGE_CONTEXT *pContext, int Column, int Page, U8 Data);
-/* Marks Count bytes of a page from Column as received by the display. */
+/* Count cache bytes of a page from Column have reached the display. */
 void GUIDRV__SPage_MarkSent(SPAGE_CONTEXT *pContext, int Column, int Page, int Count);
 /* Allocates and clears the cache for Columns by Rows physical pixels at BitsPerPixel (ComOffset
  * included), freeing an earlier one first; 0 on success, 1 (nothing kept) on failure. */
@@ -125,7 +126,7 @@ static_assert(sizeof(SPAGE_CONFIG) == 8, "SPAGE_CONFIG is two 32-bit values");
 #if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(offsetof(SPAGE_CONTEXT, pCache) == 36, "nine 32-bit fields precede pCache");
 static_assert(offsetof(SPAGE_CONTEXT, Port) == 88, "the port table follows the seven functions");
-static_assert(sizeof(SPAGE_CONTEXT) == 204, "SPAGE_CONTEXT on the 32-bit target");
+static_assert(sizeof(SPAGE_CONTEXT) == 208, "SPAGE_CONTEXT on the 32-bit target");
 #endif
 #endif
 
