@@ -282,6 +282,23 @@ TEST(SLinCache, OnlyChangedBytesAreSentOnceTheDisplayHasThem) {
   Set(Rig, 9, 2, 1);  /* OY: line 1, byte 1, bit 6 */
   Rig.ControlCache(CACHE_UNLOCK);
   EXPECT_EQ("C05 C00 D24 DB0 C40 DB2 F", BENCH_Bus_Trace());
+  /* Cleared and redrawn as before while locked: nothing. Two changes far apart on one line: two
+   * runs. */
+  BENCH_Bus_ClearEvents();
+  Rig.ControlCache(CACHE_LOCK);
+  *GUI_pContext->LCD_pColorIndex = 1;
+  Rig.pDevice->pDeviceApi->pfFillRect(Rig.pDevice, 0, 0, 31, 3);
+  *GUI_pContext->LCD_pColorIndex = 0;
+  Rig.pDevice->pDeviceApi->pfFillRect(Rig.pDevice, 0, 0, 31, 3);
+  Set(Rig, 9, 2, 1);
+  Rig.ControlCache(CACHE_UNLOCK);
+  EXPECT_EQ("", BENCH_Bus_Trace());
+  Rig.ControlCache(CACHE_LOCK);
+  Set(Rig, 0, 3, 1);   /* line 0, byte 0 */
+  Set(Rig, 31, 3, 1);  /* line 0, byte 3: two equal bytes between, one run */
+  Set(Rig, 0, 0, 1);   /* line 3, byte 0 */
+  Rig.ControlCache(CACHE_UNLOCK);
+  EXPECT_EQ("C00 C00 D24 DB0 C80 C00 C00 C01 DB2 C0C C00 D24 DB0 C80 DB2 F", BENCH_Bus_Trace());
   /* Refresh sends every byte. */
   BENCH_Bus_ClearEvents();
   ((DEVFUNC_DEVICE)Rig.Func(FUNC_REFRESH))(Rig.pDevice);
@@ -303,5 +320,5 @@ TEST(SLinAlloc, EveryFailedAllocationLeavesNothingBehind) {
     Rig.Close();
     EXPECT_EQ(Live, GUI_ALLOC_GetNumLiveBlocks()) << "allocation " << k;
   });
-  EXPECT_GE(n, 5);  /* context, cache, two span arrays, sent bits */
+  EXPECT_GE(n, 6);  /* context, cache, two span arrays, sent bits, what the display shows */
 }

@@ -227,3 +227,27 @@ TEST_F(SPageCache, UnchangedBytesAreNotSentAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+/* Locked: a widget cleared and redrawn as it was sends nothing; changes far apart on one page
+ * go out as separate runs, changes close together as one. */
+TEST_F(SPageCache, OnlyWhatDiffersFromTheDisplayIsSent) {
+  *GUI_pContext->LCD_pColorIndex = 1;
+  Rig.pDevice->pDeviceApi->pfFillRect(Rig.pDevice, 0, 8, 31, 15);
+  BENCH_Bus_ClearEvents();
+  Rig.ControlCache(CACHE_LOCK);
+  *GUI_pContext->LCD_pColorIndex = 0;
+  Rig.pDevice->pDeviceApi->pfFillRect(Rig.pDevice, 4, 8, 20, 15);
+  *GUI_pContext->LCD_pColorIndex = 1;
+  Rig.pDevice->pDeviceApi->pfFillRect(Rig.pDevice, 4, 8, 20, 15);
+  EXPECT_EQ(Rig.ControlCache(CACHE_UNLOCK), 0);
+  EXPECT_EQ(BENCH_Bus_Trace(), "");
+  Rig.ControlCache(CACHE_LOCK);
+  Rig.pDevice->pDeviceApi->pfSetPixelIndex(Rig.pDevice, 1, 8, 0);
+  Rig.pDevice->pDeviceApi->pfSetPixelIndex(Rig.pDevice, 29, 8, 0);
+  Rig.ControlCache(CACHE_UNLOCK);
+  EXPECT_EQ(BENCH_Bus_Trace(), "C15 D01 DFF C75 D01 D28 C5C DFE C15 D1D DFF C75 D01 D28 C5C DFE");
+}
+
+}  // namespace

@@ -2,11 +2,14 @@
  * GUIDRV_SLin.cpp: core of the linear-memory driver: context, configuration, sizes, origin,
  * FUNC_INIT and FUNC_EXIT, and the change-only write cache.
  *
- * The cache mirrors the display memory. A byte is marked dirty only when its stored value
- * changes, or while the display has never received it (after FUNC_INIT every byte counts as
- * changed until it has been sent once: paSent holds one bit per byte). Dirty bytes are kept as
- * one byte span per line; a flush sends consecutive lines with equal spans as one rectangle.
- * The dirty rectangle (pixels) is kept beside the spans as their bounding box.
+ * The cache mirrors the display memory. A byte is dirty only when its value differs from what
+ * the display shows: pShown keeps the bytes last sent, paSent one bit per byte that says pShown
+ * is known. After FUNC_INIT every bit is clear, so every byte counts as changed until it has
+ * been sent once; a byte drawn over and back while the cache is locked is not sent. Dirty bytes
+ * are kept as one byte span per line; a flush sends, within each span, the runs of bytes that
+ * differ (runs closer than kMergeGap equal bytes go out as one), and consecutive lines whose
+ * spans differ entirely and equally as one rectangle. The dirty rectangle (pixels) is kept
+ * beside the spans as their bounding box.
  */
 #include "GUIDRV_SLin_Private.h"
 
@@ -14,6 +17,7 @@ extern "C" {
 
 static const int kEmptyLo = 9999, kEmptyHi = -9999;
 static const int kStatusTries = 10000;
+static const int kMergeGap = 6;
 
 static void _ResetDirty(SLIN_CONTEXT *p) {
   p->DirtyX0 = kEmptyLo;
@@ -122,6 +126,8 @@ static void _FreeCache(SLIN_CONTEXT *p) {
   GUI_ALLOC_FreeFixedBlock(p->paMinX);
   GUI_ALLOC_FreeFixedBlock(p->paMaxX);
   GUI_ALLOC_FreeFixedBlock(p->paSent);
+  GUI_ALLOC_FreeFixedBlock(p->pShown);
+  p->pShown = nullptr;
   p->pCache = nullptr;
   p->paMinX = p->paMaxX = nullptr;
   p->paSent = nullptr;
@@ -165,8 +171,20 @@ int GUIDRV__SLin_Shift(const SLIN_CONTEXT *p) {
 
 /* ---- Cache ---- */
 
-static bool _Sent(const SLIN_CONTEXT *p, U32 Addr) {
-  return (p->paSent[Addr >> 3] >> (Addr & 7)) & 1;
+/* The display is known to show Data (controller form) at Addr. */
+static bool _Shows(const SLIN_CONTEXT *p, U32 Addr, U8 Data) {
+  return ((p->paSent[Addr >> 3] >> (Addr & 7)) & 1) && p->pShown[Addr] == Data;
+}
+
+/* The cache byte at Addr is what the display shows. */
+static bool _Current(const SLIN_CONTEXT *p, U32 Addr) {
+  return _Shows(p, Addr, p->pCache[Addr]);
+}
+
+static void _Forget(SLIN_CONTEXT *p, U32 Addr, int n) {
+  for (; n > 0 && Addr < U32(p->CacheSize); n--, Addr++) {
+    p->paSent[Addr >> 3] = U8(p->paSent[Addr >> 3] & ~(1u << (Addr & 7)));
+  }
 }
 
 void GUIDRV__SLin_MarkSent(SLIN_CONTEXT *p, U32 Addr, int n) {
@@ -175,6 +193,7 @@ void GUIDRV__SLin_MarkSent(SLIN_CONTEXT *p, U32 Addr, int n) {
   }
   for (; n > 0 && Addr < U32(p->CacheSize); n--, Addr++) {
     p->paSent[Addr >> 3] = U8(p->paSent[Addr >> 3] | (1u << (Addr & 7)));
+    p->pShown[Addr] = p->pCache[Addr];
   }
 }
 
@@ -278,14 +297,17 @@ void GUIDRV__SLin_WriteVMEM(SLIN_CONTEXT *p, U32 Addr, U8 Data, int x, int y) {
     if (Addr >= U32(p->CacheSize)) {
       return;
     }
-    if (p->pfGetData(p, Addr) == _Xlat(p, Data) && _Sent(p, Addr)) {
+    const U8 t = _Xlat(p, Data);
+    if (p->pfGetData(p, Addr) == t && _Shows(p, Addr, t)) {
       return; /* the display already shows this byte */
     }
     if (p->CacheLocked) {
-      _WidenRect(p, x, y, x, y);
-      const int Line = int(Addr / U32(p->BytesPerLine)), Col = int(Addr % U32(p->BytesPerLine));
-      _MarkSpans(p, Col, Line, Col, Line);
       p->pfWrite2Cache(p, Addr, Data);
+      if (!_Shows(p, Addr, t)) {
+        _WidenRect(p, x, y, x, y);
+        const int Line = int(Addr / U32(p->BytesPerLine)), Col = int(Addr % U32(p->BytesPerLine));
+        _MarkSpans(p, Col, Line, Col, Line);
+      }
       return;
     }
   } else if (p->CacheLocked) {
@@ -296,8 +318,34 @@ void GUIDRV__SLin_WriteVMEM(SLIN_CONTEXT *p, U32 Addr, U8 Data, int x, int y) {
   p->Port.pfFlushBus();
 }
 
-/* Sends every dirty span: consecutive lines with equal spans as one rectangle. */
-static void _SendSpans(SLIN_CONTEXT *p) {
+/* End of the run that starts at the differing byte Base + c: later differing bytes join it
+ * while at most kMergeGap equal ones lie between. */
+static int _RunEnd(const SLIN_CONTEXT *p, U32 Base, int c, int c1) {
+  int e = c, k = c + 1;
+  while (k <= c1) {
+    int g = k;
+    while (g <= c1 && _Current(p, Base + U32(g))) {
+      g++;
+    }
+    if (g > c1 || g - k > kMergeGap) {
+      break;
+    }
+    e = g;
+    k = g + 1;
+  }
+  return e;
+}
+
+/* Line y's span c0..c1 differs from the display in one run that covers it all. */
+static bool _WholeSpanDiffers(const SLIN_CONTEXT *p, int y, int c0, int c1) {
+  const U32 Base = U32(y * p->BytesPerLine);
+  return !_Current(p, Base + U32(c0)) && !_Current(p, Base + U32(c1)) && _RunEnd(p, Base, c0, c1) == c1;
+}
+
+/* Sends every dirty span: the runs that differ; consecutive lines whose spans differ entirely
+ * over the same columns as one rectangle. */
+static int _SendSpans(SLIN_CONTEXT *p) {
+  int NumSent = 0;
   const int s = GUIDRV__SLin_Shift(p);
   const int Last = (1 << s) - 1;
   int y = 0;
@@ -307,16 +355,38 @@ static void _SendSpans(SLIN_CONTEXT *p) {
       y++;
       continue;
     }
-    int y1 = y;
-    while (y1 + 1 < p->NumLines && p->paMinX[y1 + 1] == c0 && p->paMaxX[y1 + 1] == c1) {
-      y1++;
+    if (_WholeSpanDiffers(p, y, c0, c1)) {
+      int y1 = y;
+      while (y1 + 1 < p->NumLines && p->paMinX[y1 + 1] == c0 && p->paMaxX[y1 + 1] == c1 &&
+             _WholeSpanDiffers(p, y1 + 1, c0, c1)) {
+        y1++;
+      }
+      p->pfSendCache(p, c0 << s, y, (c1 << s) + Last, y1);
+      NumSent++;
+      for (int l = y; l <= y1; l++) {
+        GUIDRV__SLin_MarkSent(p, U32(l * p->BytesPerLine + c0), c1 - c0 + 1);
+      }
+      y = y1 + 1;
+      continue;
     }
-    p->pfSendCache(p, c0 << s, y, (c1 << s) + Last, y1);
-    for (int l = y; l <= y1; l++) {
-      GUIDRV__SLin_MarkSent(p, U32(l * p->BytesPerLine + c0), c1 - c0 + 1);
+    const U32 Base = U32(y * p->BytesPerLine);
+    int c = c0;
+    while (c <= c1) {
+      while (c <= c1 && _Current(p, Base + U32(c))) {
+        c++;
+      }
+      if (c > c1) {
+        break;
+      }
+      const int e = _RunEnd(p, Base, c, c1);
+      p->pfSendCache(p, c << s, y, (e << s) + Last, y);
+      NumSent++;
+      GUIDRV__SLin_MarkSent(p, Base + U32(c), e - c + 1);
+      c = e + 1;
     }
-    y = y1 + 1;
+    y++;
   }
+  return NumSent;
 }
 
 static void _Flush(SLIN_CONTEXT *p) {
@@ -326,10 +396,9 @@ static void _Flush(SLIN_CONTEXT *p) {
   const I32 Locked = p->CacheLocked;
   p->CacheLocked = 0;
   p->CacheDirty = 0;
-  if (p->pCache && p->paMinX) {
-    _SendSpans(p);
+  if (p->pCache && p->paMinX && _SendSpans(p)) {
+    p->Port.pfFlushBus();
   }
-  p->Port.pfFlushBus();
   _ResetDirty(p);
   p->CacheLocked = Locked;
 }
@@ -342,6 +411,9 @@ void GUIDRV__SLin_SendCache(SLIN_CONTEXT *p, int x0, int y0, int x1, int y1) {
   if (p->CacheLocked) {
     _WidenRect(p, x0, y0, x1, y1);
     _MarkSpans(p, x0 >> s, y0, x1 >> s, y1);
+    for (int y = y0; y <= y1 && p->paSent; y++) {
+      _Forget(p, U32(y * p->BytesPerLine + (x0 >> s)), (x1 >> s) - (x0 >> s) + 1);
+    }
     return;
   }
   p->pfSendCache(p, x0, y0, x1, y1);
@@ -379,6 +451,7 @@ static void _Refresh(DEVICE *pDevice) {
   const int s = GUIDRV__SLin_Shift(p);
   _WidenRect(p, 0, 0, (p->BytesPerLine << s) - 1, p->NumLines - 1);
   _MarkSpans(p, 0, 0, p->BytesPerLine - 1, p->NumLines - 1);
+  _Forget(p, 0, p->CacheSize);
   _Flush(p);
 }
 
@@ -413,7 +486,8 @@ static int _AllocCache(SLIN_CONTEXT *p, int Lines) {
   p->paMinX = p->pCache ? (U16 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(2 * Lines)) : nullptr;
   p->paMaxX = p->paMinX ? (U16 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(2 * Lines)) : nullptr;
   p->paSent = p->paMaxX ? (U8 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE((Size + 7) / 8)) : nullptr;
-  if (!p->paSent) {
+  p->pShown = p->paSent ? (U8 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(Size)) : nullptr;
+  if (!p->pShown) {
     _FreeCache(p);
     return 1;
   }

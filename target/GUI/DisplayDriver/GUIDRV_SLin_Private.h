@@ -55,7 +55,8 @@ struct SLIN_CONTEXT {
   U8 (*pfReadData)(SLIN_CONTEXT *pContext, U32 Addr);          /* byte from the controller (its form) */
   I32 NumLines;         /* lines of the cache */
   U16 *paMinX, *paMaxX; /* per line: dirty byte span; clean while max < min */
-  U8 *paSent;           /* one bit per cache byte: 1 once the byte has reached the display */
+  U8 *paSent;           /* one bit per cache byte: 1 when pShown holds what the display shows */
+  U8 *pShown;           /* the bytes last sent to the display (controller form) */
   I32 BusError;         /* 1 after a status wait timed out */
 };
 
@@ -91,7 +92,7 @@ void GUIDRV__SLin_SetAdapter(SLIN_CONTEXT *pContext, const SLIN_ADAPTER *pAdapte
 int GUIDRV__SLin_WaitStatus(SLIN_CONTEXT *pContext, U8 (*pfRead)(void), int Mask);
 /* Byte columns per pixel shift: x >> Shift is the byte column of pixel column x. */
 int GUIDRV__SLin_Shift(const SLIN_CONTEXT *pContext);
-/* Marks the cache bytes [Addr, Addr + n) as sent to the display. */
+/* The cache bytes [Addr, Addr + n) have reached the display. */
 void GUIDRV__SLin_MarkSent(SLIN_CONTEXT *pContext, U32 Addr, int n);
 
 #ifdef __cplusplus
