@@ -26,7 +26,7 @@ done
 WORK=$(mktemp -d /tmp/spage-bench.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT INT TERM
 g++ -m32 -std=c++17 -O2 -g -o "$WORK/bench" "$ROOT/bench/target_spage_bench.cpp" \
-  -I"$ROOT/target/corelib" -I"$ROOT/target/GUI/DisplayDriver" -I"$ROOT/target/testbench" \
+  -I"$ROOT/target/corelib" -I"$ROOT/target/GUI/DisplayDriver" -I"$ROOT/target/testbench" -I"$ROOT/bench" \
   "$LIB/libnuvel_target.a" "$LIB/libnuvel_testbench.a" "$LIB/libnuvel_corelib.a"
 
 echo "== bytes on the bus, 60 UI frames (ratio = bytes / changed display bytes) =="

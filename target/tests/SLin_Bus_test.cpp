@@ -322,3 +322,16 @@ TEST(SLinAlloc, EveryFailedAllocationLeavesNothingBehind) {
   });
   EXPECT_GE(n, 6);  /* context, cache, two span arrays, sent bits, what the display shows */
 }
+
+/* Dual-scan panels: the lower half (from StartAddr + ((xSize / 8) * ySize) / 2) is addressed
+ * from 0x8000. 32 x 16 pixels: half = 32; address 40 goes out as 0x8008, address 31 as is. */
+TEST(SLinT6963, DualScanAddressesTheLowerHalfFrom0x8000) {
+  SLinRig Rig;
+  SLIN_CONFIG c = Cfg(1);
+  c.DualScan = 1;
+  ASSERT_EQ(0, Rig.Open(Table("GUIDRV_SLin_OY_1_API"), "T6963", 32, 16, c));
+  BENCH_Bus_ClearEvents();
+  GUIDRV__SLin_WriteVMEM(Rig.Context(), 40, 0x81, 0, 10);
+  GUIDRV__SLin_WriteVMEM(Rig.Context(), 31, 0x18, 31, 7);
+  EXPECT_EQ("C08 C80 D24 C81 DC4 F C1F C00 D24 C18 DC4 F", BENCH_Bus_Trace());
+}
