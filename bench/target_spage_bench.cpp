@@ -8,6 +8,7 @@
 #include "BENCH_Bus.h"
 #include "controllers/SPageControllers.h"
 #include "GUIDRV_SPage_Private.h"
+#include "bench_marks.h"
 #include "target_ui_script.h"
 
 #include <cstdio>
@@ -173,7 +174,9 @@ int main(int argc, char **argv) {
                                   NullReadM, NullReadM};
     DEVICE *d = Open(&GUIDRV_SPage_4C1_API, &Port, "ST75256");
     std::vector<U8> aBitmap = Glyph(64, 32, 5);
+    BenchMarkStart();
     BenchRun(d, argv[2], std::atoi(argv[3]), aBitmap.data());
+    BenchMarkStop();
     std::printf("%zu bytes\n", g_NumBytes);
     GUI_Exit();
     return 0;
