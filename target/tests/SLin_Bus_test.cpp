@@ -18,7 +18,8 @@ const SLinTable & Table(const std::string & Name) {
       return t;
     }
   }
-  throw std::runtime_error("no table " + Name);
+  ADD_FAILURE() << "no table " << Name;
+  return SLIN_Tables().front();
 }
 
 SLIN_CONFIG Cfg(int UseCache, int XOffset = 0, int YOffset = 0) {

@@ -6,7 +6,9 @@
  * Logical (x, y) maps to physical (c, r) by the orientation (swap first, then the mirrors on
  * the physical axes, over the virtual size); c' = c + XOffset, r' = r + YOffset; the byte is at
  * r' * BytesPerLine + c' / P. Within it: 1 and 2 bits, leftmost pixel in the most significant
- * bits; 4 bits, the even pixel in the low nibble. Indices are masked to the depth.
+ * bits; 4 bits, the even pixel in the low nibble. Indices are masked to the depth. The pixel
+ * code itself is shared by all tables (GUIDRV_SLin_Pixel.cpp); a table binds depth and
+ * orientation.
  */
 #ifndef GUIDRV_SLIN_FORMAT_H
 #define GUIDRV_SLIN_FORMAT_H
@@ -24,57 +26,12 @@ struct Format {
   static constexpr bool MY = (ORIENT & ORIENT_MIRROR_Y) != 0;
   static constexpr bool SW = (ORIENT & ORIENT_SWAP_XY) != 0;
 
-  static SLIN_CONTEXT *_Ready(DEVICE *pDevice) {
-    SLIN_CONTEXT *p = (SLIN_CONTEXT *)pDevice->pDriverContext;
-    if (!p || !p->pfReadVMEM || p->BytesPerLine <= 0 || (p->UseCache && !p->pCache)) {
-      return nullptr;
-    }
-    return p;
-  }
-
-  /* Byte address and bit position of logical (x, y); false outside the mapped area. */
-  static bool _Locate(const SLIN_CONTEXT *p, int x, int y, U32 *pAddr, int *pShift, int *pc, int *pr) {
-    const int xExt = p->vxSize > p->xSize ? p->vxSize : p->xSize;
-    const int yExt = p->vySize > p->ySize ? p->vySize : p->ySize;
-    if (x < 0 || y < 0 || x >= xExt || y >= yExt) {
-      return false;
-    }
-    int c = SW ? y : x, r = SW ? x : y;
-    if (MX) { c = (SW ? yExt : xExt) - 1 - c; }
-    if (MY) { r = (SW ? xExt : yExt) - 1 - r; }
-    c += p->XOffset;
-    r += p->YOffset;
-    if (c / P >= p->BytesPerLine) {
-      return false;
-    }
-    *pAddr = U32(r) * U32(p->BytesPerLine) + U32(c / P);
-    const int k = c % P;
-    *pShift = (BPP == 4) ? 4 * k : 8 - BPP * (k + 1);
-    *pc = c;
-    *pr = r;
-    return true;
-  }
-
   static LCD_PIXELINDEX GetPixelIndex(DEVICE *pDevice, int x, int y) {
-    SLIN_CONTEXT *p = _Ready(pDevice);
-    U32 Addr;
-    int Shift, c, r;
-    if (!p || !_Locate(p, x, y, &Addr, &Shift, &c, &r)) {
-      return 0;
-    }
-    return (p->pfReadVMEM(p, Addr) >> Shift) & MASK;
+    return GUIDRV__SLin_GetPixel(pDevice, x, y, BPP, ORIENT);
   }
 
   static void SetPixelIndex(DEVICE *pDevice, int x, int y, LCD_PIXELINDEX Index) {
-    SLIN_CONTEXT *p = _Ready(pDevice);
-    U32 Addr;
-    int Shift, c, r;
-    if (!p || !_Locate(p, x, y, &Addr, &Shift, &c, &r)) {
-      return;
-    }
-    U8 b = p->pfReadVMEM(p, Addr);
-    b = U8((b & ~(MASK << Shift)) | ((Index & MASK) << Shift));
-    GUIDRV__SLin_WriteVMEM(p, Addr, b, c, r);
+    GUIDRV__SLin_SetPixel(pDevice, x, y, Index, BPP, ORIENT);
   }
 
   static I32 GetDevProp(DEVICE *pDevice, int Index) {

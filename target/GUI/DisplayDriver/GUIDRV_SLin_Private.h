@@ -92,6 +92,10 @@ void GUIDRV__SLin_SetAdapter(SLIN_CONTEXT *pContext, const SLIN_ADAPTER *pAdapte
 int GUIDRV__SLin_WaitStatus(SLIN_CONTEXT *pContext, U8 (*pfRead)(void), int Mask);
 /* Byte columns per pixel shift: x >> Shift is the byte column of pixel column x. */
 int GUIDRV__SLin_Shift(const SLIN_CONTEXT *pContext);
+/* Pixel access of the tables: logical (x, y) through the orientation (mirror X + 2 * mirror Y +
+ * 4 * swap) at the given depth. */
+LCD_PIXELINDEX GUIDRV__SLin_GetPixel(DEVICE *pDevice, int x, int y, int Bpp, int Orient);
+void GUIDRV__SLin_SetPixel(DEVICE *pDevice, int x, int y, LCD_PIXELINDEX Index, int Bpp, int Orient);
 /* The cache bytes [Addr, Addr + n) have reached the display. */
 void GUIDRV__SLin_MarkSent(SLIN_CONTEXT *pContext, U32 Addr, int n);
 
