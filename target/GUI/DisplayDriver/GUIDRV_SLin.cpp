@@ -8,7 +8,7 @@
  * been sent once; a byte drawn over and back while the cache is locked is not sent. Dirty bytes
  * are kept as one byte span per line; a flush sends, within each span, the runs of bytes that
  * differ (runs closer than kMergeGap equal bytes go out as one), and consecutive lines whose
- * spans differ entirely and equally as one rectangle. The dirty rectangle (pixels) is kept
+ * only run covers the same columns as one rectangle. The dirty rectangle (pixels) is kept
  * beside the spans as their bounding box.
  */
 #include "GUIDRV_SLin_Private.h"
@@ -336,14 +336,33 @@ static int _RunEnd(const SLIN_CONTEXT *p, U32 Base, int c, int c1) {
   return e;
 }
 
-/* Line y's span c0..c1 differs from the display in one run that covers it all. */
-static bool _WholeSpanDiffers(const SLIN_CONTEXT *p, int y, int c0, int c1) {
+/* The differing bytes of line y's dirty span form one run (gaps merged); its columns. */
+static bool _SingleRun(const SLIN_CONTEXT *p, int y, int *pc, int *pe) {
+  const int c0 = p->paMinX[y], c1 = p->paMaxX[y];
+  if (c1 < c0) {
+    return false;
+  }
   const U32 Base = U32(y * p->BytesPerLine);
-  return !_Current(p, Base + U32(c0)) && !_Current(p, Base + U32(c1)) && _RunEnd(p, Base, c0, c1) == c1;
+  int c = c0;
+  while (c <= c1 && _Current(p, Base + U32(c))) {
+    c++;
+  }
+  if (c > c1) {
+    return false;
+  }
+  const int e = _RunEnd(p, Base, c, c1);
+  for (int k = e + 1; k <= c1; k++) {
+    if (!_Current(p, Base + U32(k))) {
+      return false;
+    }
+  }
+  *pc = c;
+  *pe = e;
+  return true;
 }
 
-/* Sends every dirty span: the runs that differ; consecutive lines whose spans differ entirely
- * over the same columns as one rectangle. */
+/* Sends every dirty span: the runs that differ; consecutive lines whose only run covers the
+ * same columns as one rectangle. */
 static int _SendSpans(SLIN_CONTEXT *p) {
   int NumSent = 0;
   const int s = GUIDRV__SLin_Shift(p);
@@ -355,16 +374,16 @@ static int _SendSpans(SLIN_CONTEXT *p) {
       y++;
       continue;
     }
-    if (_WholeSpanDiffers(p, y, c0, c1)) {
-      int y1 = y;
-      while (y1 + 1 < p->NumLines && p->paMinX[y1 + 1] == c0 && p->paMaxX[y1 + 1] == c1 &&
-             _WholeSpanDiffers(p, y1 + 1, c0, c1)) {
+    int rc, re;
+    if (_SingleRun(p, y, &rc, &re)) {
+      int y1 = y, nc, ne;
+      while (y1 + 1 < p->NumLines && _SingleRun(p, y1 + 1, &nc, &ne) && nc == rc && ne == re) {
         y1++;
       }
-      p->pfSendCache(p, c0 << s, y, (c1 << s) + Last, y1);
+      p->pfSendCache(p, rc << s, y, (re << s) + Last, y1);
       NumSent++;
       for (int l = y; l <= y1; l++) {
-        GUIDRV__SLin_MarkSent(p, U32(l * p->BytesPerLine + c0), c1 - c0 + 1);
+        GUIDRV__SLin_MarkSent(p, U32(l * p->BytesPerLine + rc), re - rc + 1);
       }
       y = y1 + 1;
       continue;
