@@ -79,6 +79,10 @@ TEST(IST3088Bus, SinglePixelIsFlushedAsAOneItemWindow) {
   GUIDRV__IST3088_Flush((IST3088_CONTEXT *)r.pDevice->pDriverContext);
   EXPECT_EQ("", Trace16());
   EXPECT_EQ(nullptr, r.Func(FUNC_CONTROLCACHE));
+  ((DEVFUNC_DEVICE)r.Func(FUNC_ON))(r.pDevice);
+  ((DEVFUNC_DEVICE)r.Func(FUNC_OFF))(r.pDevice);
+  EXPECT_EQ(1u, BENCH_Display_Count(CMD_ON));
+  EXPECT_EQ(1u, BENCH_Display_Count(CMD_OFF));
 }
 
 /* After FUNC_INIT the display's content is unknown: a fill with the cache's own value (0) goes

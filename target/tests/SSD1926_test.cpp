@@ -137,6 +137,8 @@ TEST(SSD1926Bus, ColourTableEntryGoesThroughFourRegisters) {
   EXPECT_EQ(0u, r.Model.LUT(1));
   EXPECT_EQ(nullptr, r.Func(FUNC_CONTROLCACHE));
   EXPECT_EQ(nullptr, r.Func(FUNC_OFF));
+  ((DEVFUNC_DEVICE)r.Func(FUNC_ON))(r.pDevice);
+  EXPECT_EQ(1u, BENCH_Display_Count(CMD_ON));
 }
 
 TEST(SSD1926Draw, RandomDrawingThroughEveryTableEqualsTheCanvas) {
