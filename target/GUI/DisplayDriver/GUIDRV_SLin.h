@@ -9,8 +9,8 @@
  * and let the core call FUNC_INIT.
  *
  * Table names: orientation (OX, OY, OXY, OS, OSX, OSY, OSXY) and bits per pixel (1, 2, 4).
- * With UseCache the driver keeps a copy of the display memory, never reads the controller and
- * sends only bytes whose value changed.
+ * With UseCache the driver keeps a copy of the display memory and one of what the display shows
+ * (twice the display memory), never reads the controller and sends only the bytes that differ.
  */
 #ifndef GUIDRV_SLIN_H
 #define GUIDRV_SLIN_H
