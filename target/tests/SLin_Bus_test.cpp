@@ -204,20 +204,27 @@ TEST(SLinSSD1848, MirrorExchangesBitPairsInCacheAndOnTheBus) {
   EXPECT_EQ(1u, Rig.pDevice->pDeviceApi->pfGetPixelIndex(Rig.pDevice, 7, 0));
 }
 
-/* A cached rectangle goes out in one transfer only when its rows are whole lines. */
+/* A cached rectangle goes out in one transfer only when its rows are whole lines: with a column
+ * offset of 8 a rectangle as wide as the display is 2 of the 3 bytes of a line. */
 TEST(SLinSSD1848, FullLinesGoOutInOneTransfer) {
-  struct Case { int x1; size_t NumTransfers; };
-  for (const Case & k : {Case{15, 1}, Case{7, 3}}) {
+  struct Case { int x1; int XOffset; size_t NumTransfers; };
+  for (const Case & k : {Case{15, 0, 1}, Case{7, 0, 3}, Case{15, 8, 3}}) {
     SLinRig Rig;
-    ASSERT_EQ(0, Rig.Open(Table("GUIDRV_SLin_OY_1_API"), "SSD1848", 16, 3, Cfg(1)));
+    ASSERT_EQ(0, Rig.Open(Table("GUIDRV_SLin_OY_1_API"), "SSD1848", 16, 3, Cfg(1, k.XOffset)));
     Rig.ControlCache(CACHE_LOCK);
     GUI_pContext->DrawMode = 0;
     *GUI_pContext->LCD_pColorIndex = 1;
     Rig.pDevice->pDeviceApi->pfFillRect(Rig.pDevice, 0, 0, k.x1, 2);
     BENCH_Bus_ClearEvents();
     Rig.ControlCache(CACHE_UNLOCK);
-    EXPECT_EQ(k.NumTransfers, BENCH_Bus_GetNumCalls(BENCH_WRITEM8_A1)) << k.x1;
-    EXPECT_EQ(size_t(3 * ((k.x1 + 8) / 8)), CountWrites(BENCH_WRITEM8_A1)) << k.x1;
+    EXPECT_EQ(k.NumTransfers, BENCH_Bus_GetNumCalls(BENCH_WRITEM8_A1)) << k.x1 << " offset " << k.XOffset;
+    EXPECT_EQ(size_t(3 * ((k.x1 + 8) / 8)), CountWrites(BENCH_WRITEM8_A1)) << k.x1 << " offset " << k.XOffset;
+    for (int y = 0; y < 3; y++) {
+      for (int x = 0; x < 16; x++) {
+        EXPECT_EQ(x <= k.x1 ? 1u : 0u, Rig.Logical(x, y)) << x << ", " << y << " offset " << k.XOffset;
+      }
+    }
+    EXPECT_TRUE(Rig.pModel->Errors().empty());
   }
 }
 
