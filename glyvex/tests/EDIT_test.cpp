@@ -424,4 +424,30 @@ TEST(Edit, CommandLineEditShowsInTheCompiledFont) {
   }
 }
 
+TEST(Edit, CommandLineEditShowsInTheXbfHeader) {
+  TempDir t;
+  auto run = [&](const std::vector<std::string>& extra, const std::string& out) {
+    std::vector<std::string> argv = {Program("glyvex").string(), "-createDejaVu Sans,REGULAR,14,EXT,UC16",
+                                     "-enable0-FFFF,0", "-enable41-41,1"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.push_back("-saveas" + out + ",XBF");
+    argv.push_back("-exit");
+    RunResult r = Exec(argv, t.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string s = ReadText(t / out);
+    return std::vector<uint8_t>(s.begin(), s.end());
+  };
+  std::vector<uint8_t> p = run({}, "p.xbf"), i = run({"-editINS,TOP,2"}, "i.xbf");
+  ASSERT_GE(p.size(), 36u);
+  ASSERT_EQ(p.size(), i.size());
+  auto u16 = [](const std::vector<uint8_t>& b, size_t o) { return b[o] | b[o + 1] << 8; };
+  /* Header: YSize, YDist and Baseline grow by 2; the one character's YPos from the top too. */
+  EXPECT_EQ(u16(i, 4), u16(p, 4) + 2);
+  EXPECT_EQ(u16(i, 6), u16(p, 6) + 2);
+  EXPECT_EQ(u16(i, 8), u16(p, 8) + 2);
+  size_t off = u16(p, 18) | u16(p, 20) << 16;
+  EXPECT_EQ(u16(i, off + 8), u16(p, off + 8) + 2);
+  EXPECT_EQ(std::vector<uint8_t>(i.begin() + off + 12, i.end()), std::vector<uint8_t>(p.begin() + off + 12, p.end()));
+}
+
 }  // namespace
