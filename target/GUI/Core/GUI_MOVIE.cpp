@@ -495,9 +495,13 @@ bool NextFrame(GUI_MOVIE_HANDLE h, MOVIE *p) {
     return true;
   }
   if (p->DoLoop) {
+    /* Frame 0 keeps the last frame's full period; only a late movie is resynchronised to
+     * now (due = now alone would overdraw the last frame at once). */
     p->FrameIndex = 0;
     p->pContainer->pfResetIndex(p);
-    p->Due = GUI_GetTime();
+    if (GUI_GetTime() - p->Due > 0) {
+      p->Due = GUI_GetTime();
+    }
     return true;
   }
   Stop(h, p);
