@@ -32,7 +32,7 @@
 namespace {
 
 /* The largest picture decoded: bounds the decoder's memory on hostile headers. */
-const int kMaxPixels = 4096 * 4096;
+const int kMaxPixels = 1 << 22;
 
 bool Info(const void *pFileData, int DataSize, int *px, int *py) {
   int n;

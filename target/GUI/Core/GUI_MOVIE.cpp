@@ -547,8 +547,8 @@ void TimeSlice(GUI_MOVIE_HANDLE h, MOVIE *p, bool Advance) {
     if (!NextFrame(h, p)) {
       return;
     }
-    if (GUI_GetTime() - p->Due <= 0) {
-      break;
+    if (GUI_GetTime() - p->Due <= 0 || !p->Period) {
+      break;  /* in time; a period of 0 plays every frame as fast as it can */
     }
     p->Due += p->Period;  /* late: dropped without loading or drawing */
   }
