@@ -1,13 +1,12 @@
 /*
  * GUI_JPEG: JPEG drawing for the stand-in core. Decoding is stb_image's (Debian libstb-dev),
- * always to 8-bit RGB; the pixels are converted through the drawing target's colour conversion
- * and written with its SetPixelIndex, clipped to the target's area.
+ * always to 8-bit RGB; the pixels are converted through the draw device's colour conversion
+ * and written with its SetPixelIndex, at window coordinates, clipped like all drawing.
  */
 #include "GUI_JPEG.h"
 
 #include "GUI_Core.h"
 #include "GUI_Timer.h"
-#include "WM.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -43,33 +42,6 @@ bool Info(const void *pFileData, int DataSize, int *px, int *py) {
   return *px > 0 && *py > 0 && (long long)*px * *py <= kMaxPixels;
 }
 
-/* Where drawing goes: the selected layer's first device, its whole area, or the selected
- * window's clip and origin while the window manager is active. */
-struct DRAWAREA {
-  int x0, y0, x1, y1;  /* clip, device coordinates, inclusive */
-  int xOff, yOff;      /* added to the caller's coordinates */
-};
-
-DEVICE *DrawDevice(DRAWAREA *pArea) {
-  DEVICE *pDevice = GUI_DEVICE_GetFirst(GUI_pContext->SelLayer);
-  if (pDevice) {
-    RECT16 r = {0, 0, -1, -1};
-    pDevice->pDeviceApi->pfGetRect(pDevice, &r);
-    *pArea = DRAWAREA{r.x0, r.y0, r.x1, r.y1, 0, 0};
-    WM_RECT c;
-    int xOrg, yOrg;
-    if (WM__GetDrawClip(&c, &xOrg, &yOrg)) {
-      if (c.x0 > pArea->x0) pArea->x0 = c.x0;
-      if (c.y0 > pArea->y0) pArea->y0 = c.y0;
-      if (c.x1 < pArea->x1) pArea->x1 = c.x1;
-      if (c.y1 < pArea->y1) pArea->y1 = c.y1;
-      pArea->xOff = xOrg;
-      pArea->yOff = yOrg;
-    }
-  }
-  return pDevice;
-}
-
 }  // namespace
 
 extern "C" {
@@ -94,24 +66,18 @@ int GUI_JPEG_Draw(const void *pFileData, int DataSize, int x0, int y0) {
   if (!pPix) {
     return 1;
   }
-  DRAWAREA Area;
-  if (DEVICE *pDevice = DrawDevice(&Area)) {
+  /* Window coordinates; clipped like every GUI_ drawing function. */
+  DEVICE *pDevice = GUI__GetDrawDevice();
+  int xs = x0 + GUI_pContext->xOff, ys = y0 + GUI_pContext->yOff;
+  int cx0 = xs, cy0 = ys, cx1 = xs + xSize - 1, cy1 = ys + ySize - 1;
+  if (pDevice && GUI__ClipToDevice(pDevice, &cx0, &cy0, &cx1, &cy1)) {
     const LCD_API_COLOR_CONV *pConv = pDevice->pColorConvApi;
-    int xs = x0 + Area.xOff, ys = y0 + Area.yOff;
-    for (int y = 0; y < ySize; y++) {
-      int yd = ys + y;
-      if (yd < Area.y0 || yd > Area.y1) {
-        continue;
-      }
-      const stbi_uc *p = pPix + (size_t)y * xSize * 3;
-      for (int x = 0; x < xSize; x++, p += 3) {
-        int xd = xs + x;
-        if (xd < Area.x0 || xd > Area.x1) {
-          continue;
-        }
+    void (*pfSetPixel)(DEVICE *, int, int, LCD_PIXELINDEX) = pDevice->pDeviceApi->pfSetPixelIndex;
+    for (int y = cy0; y <= cy1; y++) {
+      const stbi_uc *p = pPix + ((size_t)(y - ys) * xSize + (size_t)(cx0 - xs)) * 3;
+      for (int x = cx0; x <= cx1; x++, p += 3) {
         LCD_COLOR Color = (LCD_COLOR)p[0] | ((LCD_COLOR)p[1] << 8) | ((LCD_COLOR)p[2] << 16);
-        LCD_PIXELINDEX Index = pConv && pConv->pfColor2Index ? pConv->pfColor2Index(Color) : Color;
-        pDevice->pDeviceApi->pfSetPixelIndex(pDevice, xd, yd, Index);
+        pfSetPixel(pDevice, x, y, pConv && pConv->pfColor2Index ? pConv->pfColor2Index(Color) : Color);
       }
     }
   }

@@ -18,7 +18,7 @@ struct WIN {
   I32 x0, y0, x1, y1;           /* screen coordinates, inclusive */
   U32 Status;                   /* WM_CF_* bits */
   int Id;
-  I32 hStatic;                  /* static memory device, 0 = none */
+  GUI_MEMDEV_Handle hStatic;    /* static memory device, 0 = none */
   int HasInvalid;
   I32 ix0, iy0, ix1, iy1;       /* invalid area, screen coordinates */
   int NumExtraBytes;
@@ -26,13 +26,23 @@ struct WIN {
 
 WM_HWIN s_hDesktop;
 WM_HWIN s_hActive;
-WM_RECT s_ActiveClip;
 int s_Deactivated;
-void (*s_pfDeleteStatic)(I32 hMem);
+GUI_RECT s_SavedClip;             /* while deactivated */
+I32 s_SavedxOff, s_SavedyOff;
 
-void SelectClipped(WM_HWIN h, const WM_RECT *pClip) {
+WIN *Win(WM_HWIN h);
+
+/* Drawing goes to window h (its origin, clipped to pClip), or to the whole device for 0. */
+void SelectClipped(WM_HWIN h, const GUI_RECT *pClip) {
   s_hActive = h;
-  s_ActiveClip = *pClip;
+  if (WIN *p = Win(h)) {
+    GUI_pContext->ClipRect = *pClip;
+    GUI_pContext->xOff = p->x0;
+    GUI_pContext->yOff = p->y0;
+  } else {
+    LCD_SetClipRectMax();
+    GUI_pContext->xOff = GUI_pContext->yOff = 0;
+  }
 }
 
 WIN *Win(WM_HWIN h) {
@@ -289,7 +299,7 @@ void WM_InvalidateWindow(WM_HWIN hWin) {
   }
 }
 
-void WM_InvalidateRect(WM_HWIN hWin, const WM_RECT *pRect) {
+void WM_InvalidateRect(WM_HWIN hWin, const GUI_RECT *pRect) {
   if (!pRect) {
     WM_InvalidateWindow(hWin);
   } else {
@@ -308,10 +318,21 @@ int WM_IsInvalid(WM_HWIN hWin) {
   return p && p->HasInvalid ? 1 : 0;
 }
 
-void WM_Deactivate(void) { s_Deactivated++; }
+void WM_Deactivate(void) {
+  if (s_Deactivated++ == 0) {
+    s_SavedClip = GUI_pContext->ClipRect;
+    s_SavedxOff = GUI_pContext->xOff;
+    s_SavedyOff = GUI_pContext->yOff;
+    LCD_SetClipRectMax();
+    GUI_pContext->xOff = GUI_pContext->yOff = 0;
+  }
+}
+
 void WM_Activate(void) {
-  if (s_Deactivated > 0) {
-    s_Deactivated--;
+  if (s_Deactivated > 0 && --s_Deactivated == 0) {
+    GUI_pContext->ClipRect = s_SavedClip;
+    GUI_pContext->xOff = s_SavedxOff;
+    GUI_pContext->yOff = s_SavedyOff;
   }
 }
 int WM_IsActive(void) { return s_Deactivated ? 0 : 1; }
@@ -353,7 +374,7 @@ int WM_Exec(void) {
     if (!VisibleRect(h, &x0, &y0, &x1, &y1) || !Intersect(&x0, &y0, &x1, &y1, dx0, dy0, dx1, dy1)) {
       continue;
     }
-    WM_RECT r = {(I16)x0, (I16)y0, (I16)x1, (I16)y1};
+    GUI_RECT r = {(I16)x0, (I16)y0, (I16)x1, (I16)y1};
     SelectClipped(h, &r);
     WM_MESSAGE Msg = {WM_PAINT, h, 0, {&r}};
     Send(h, &Msg);
@@ -370,10 +391,10 @@ int WM_GetWindowOrgY(WM_HWIN hWin) { WIN *p = Win(hWin); return p ? p->y0 : 0; }
 int WM_GetWindowSizeX(WM_HWIN hWin) { WIN *p = Win(hWin); return p ? p->x1 - p->x0 + 1 : 0; }
 int WM_GetWindowSizeY(WM_HWIN hWin) { WIN *p = Win(hWin); return p ? p->y1 - p->y0 + 1 : 0; }
 
-void WM_GetWindowRectEx(WM_HWIN hWin, WM_RECT *pRect) {
+void WM_GetWindowRectEx(WM_HWIN hWin, GUI_RECT *pRect) {
   WIN *p = Win(hWin);
   if (p && pRect) {
-    *pRect = WM_RECT{(I16)p->x0, (I16)p->y0, (I16)p->x1, (I16)p->y1};
+    *pRect = GUI_RECT{(I16)p->x0, (I16)p->y0, (I16)p->x1, (I16)p->y1};
   }
 }
 
@@ -489,13 +510,13 @@ int WM_SetUserData(WM_HWIN hWin, const void *pSrc, int NumBytes) {
 
 WM_HWIN WM_SelectWindow(WM_HWIN hWin) {
   WM_HWIN hOld = s_hActive;
-  WM_RECT r = {0, 0, -1, -1};
+  GUI_RECT r = {0, 0, -1, -1};
   if (WIN *p = Win(hWin)) {
     I32 x0, y0, x1, y1;
     if (!VisibleRect(hWin, &x0, &y0, &x1, &y1)) {
       x0 = p->x0, y0 = p->y0, x1 = p->x1, y1 = p->y1;
     }
-    r = WM_RECT{(I16)x0, (I16)y0, (I16)x1, (I16)y1};
+    r = GUI_RECT{(I16)x0, (I16)y0, (I16)x1, (I16)y1};
     SelectClipped(hWin, &r);
   } else {
     SelectClipped(0, &r);
@@ -505,31 +526,19 @@ WM_HWIN WM_SelectWindow(WM_HWIN hWin) {
 
 WM_HWIN WM_GetActiveWindow(void) { return s_hActive; }
 
-int WM__GetDrawClip(WM_RECT *pClip, int *pxOrg, int *pyOrg) {
-  WIN *p = Win(s_hActive);
-  if (!p || s_Deactivated) {
-    return 0;
-  }
-  *pClip = s_ActiveClip;
-  *pxOrg = p->x0;
-  *pyOrg = p->y0;
-  return 1;
+GUI_MEMDEV_Handle WM__GetStaticDevice(WM_HWIN hWin) {
+  WIN *p = Win(hWin);
+  return p ? p->hStatic : 0;
 }
 
-void WM__SetStaticDeleter(void (*pfDelete)(I32 hMem)) { s_pfDeleteStatic = pfDelete; }
-
-I32 WM__GetStaticDevice(WM_HWIN hWin) { WIN *p = Win(hWin); return p ? p->hStatic : 0; }
-
-void WM__SetStaticDevice(WM_HWIN hWin, I32 hMem) {
+void WM__SetStaticDevice(WM_HWIN hWin, GUI_MEMDEV_Handle hMem) {
   WIN *p = Win(hWin);
   if (!p || p->hStatic == hMem) {
     return;
   }
-  I32 hOld = p->hStatic;
+  GUI_MEMDEV_Handle hOld = p->hStatic;
   p->hStatic = hMem;
-  if (hOld && s_pfDeleteStatic) {
-    s_pfDeleteStatic(hOld);
-  }
+  GUI_MEMDEV_Delete(hOld);
 }
 
 void WM_Exit(void) {

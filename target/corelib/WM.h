@@ -12,7 +12,7 @@
 #ifndef WM_H
 #define WM_H
 
-#include "GUI_Types.h"
+#include "GUI_Core.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -26,7 +26,7 @@ typedef WM_HWIN WM_HMEM;
 #define WM_MOVE            3
 #define WM_SIZE            6
 #define WM_DELETE         11   /* sent before a window and its record go */
-#define WM_PAINT          15   /* Data.p: the invalid rectangle (WM_RECT *), screen coordinates */
+#define WM_PAINT          15   /* Data.p: the invalid rectangle (GUI_RECT *), screen coordinates */
 #define WM_GET_ID         21   /* answer in Data.v */
 #define WM_SET_ID         22   /* Data.v: the new id */
 #define WM_INIT_DIALOG    29
@@ -37,10 +37,6 @@ typedef WM_HWIN WM_HMEM;
 /* Create flags and status bits. */
 #define WM_CF_HASTRANS   (1 << 0)   /* does not cover what lies beneath */
 #define WM_CF_SHOW       (1 << 1)   /* visible from the start */
-
-typedef struct {
-  I16 x0, y0, x1, y1;              /* inclusive */
-} WM_RECT;
 
 typedef struct WM_MESSAGE WM_MESSAGE;
 struct WM_MESSAGE {
@@ -73,11 +69,13 @@ void WM_HideWindow(WM_HWIN hWin);
 int WM_IsVisible(WM_HWIN hWin);        /* the window and all its ancestors are visible */
 
 void WM_InvalidateWindow(WM_HWIN hWin);
-void WM_InvalidateRect(WM_HWIN hWin, const WM_RECT *pRect);  /* screen coordinates */
+void WM_InvalidateRect(WM_HWIN hWin, const GUI_RECT *pRect);  /* screen coordinates */
 void WM_ValidateWindow(WM_HWIN hWin);
 int WM_IsInvalid(WM_HWIN hWin);        /* the window has an invalid area */
 
-/* Window manager on (default) or off; off stops painting in WM_Exec and window clipping. */
+/* Window manager on (default) or off. Off: WM_Exec paints nothing, and drawing uses screen
+ * coordinates over the whole draw device (clip and offset are restored by WM_Activate). Calls
+ * nest. */
 void WM_Deactivate(void);
 void WM_Activate(void);
 int WM_IsActive(void);
@@ -89,7 +87,7 @@ int WM_GetWindowOrgX(WM_HWIN hWin);
 int WM_GetWindowOrgY(WM_HWIN hWin);
 int WM_GetWindowSizeX(WM_HWIN hWin);
 int WM_GetWindowSizeY(WM_HWIN hWin);
-void WM_GetWindowRectEx(WM_HWIN hWin, WM_RECT *pRect);
+void WM_GetWindowRectEx(WM_HWIN hWin, GUI_RECT *pRect);
 void WM_SetSize(WM_HWIN hWin, int xSize, int ySize);
 void WM_MoveTo(WM_HWIN hWin, int x, int y);          /* relative to the parent */
 
@@ -108,19 +106,15 @@ void WM_SetId(WM_HWIN hWin, int Id);
 int WM_GetUserData(WM_HWIN hWin, void *pDest, int NumBytes);      /* bytes copied */
 int WM_SetUserData(WM_HWIN hWin, const void *pSrc, int NumBytes);
 
-/* Selects the window for drawing (origin and clip); returns the previous one (0: none). */
+/* Selects the window for drawing: the context's window offset becomes its origin and the clip
+ * rectangle its visible part (0: the whole draw device, offset 0); returns the previous one. */
 WM_HWIN WM_SelectWindow(WM_HWIN hWin);
 WM_HWIN WM_GetActiveWindow(void);
 
-/* Drawing area of the selected window while the window manager is active: clip (screen
- * coordinates) and origin. 0 when no window is selected or the manager is deactivated. */
-int WM__GetDrawClip(WM_RECT *pClip, int *pxOrg, int *pyOrg);
-
 /* Static memory device of a window (a memory-device handle, 0 = none); owned by the window:
  * freed with it, or when replaced. */
-I32 WM__GetStaticDevice(WM_HWIN hWin);
-void WM__SetStaticDevice(WM_HWIN hWin, I32 hMem);
-void WM__SetStaticDeleter(void (*pfDelete)(I32 hMem));  /* set by the memory devices */
+GUI_MEMDEV_Handle WM__GetStaticDevice(WM_HWIN hWin);
+void WM__SetStaticDevice(WM_HWIN hWin, GUI_MEMDEV_Handle hMem);
 
 /* Deletes every window and the desktop (tests, GUI_Exit). */
 void WM_Exit(void);

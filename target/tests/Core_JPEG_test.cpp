@@ -48,6 +48,18 @@ PNM ParsePnm(const std::string &s) {
   return p;
 }
 
+// A private folder of this process (tests of several programs run at the same time).
+std::string MakeDir() {
+  char Tmpl[] = "/tmp/nuvel_jpeg_XXXXXX";
+  return std::string(mkdtemp(Tmpl) ? Tmpl : "/tmp/nuvel_jpeg");
+}
+const std::string g_Dir = MakeDir();
+const std::string &Dir() { return g_Dir; }
+
+struct RemoveDir {
+  ~RemoveDir() { system(("rm -rf " + g_Dir).c_str()); }
+} g_RemoveDir;
+
 // A colour picture with edges and gradients, as a PPM file, encoded by cjpeg with Options.
 Bytes MakeJpeg(int xSize, int ySize, const std::string &Options) {
   std::string Ppm = "P6 " + std::to_string(xSize) + " " + std::to_string(ySize) + " 255\n";
@@ -58,14 +70,13 @@ Bytes MakeJpeg(int xSize, int ySize, const std::string &Options) {
       Ppm += (char)(y * 255 / ySize);
     }
   }
-  std::string Dir = ::testing::TempDir();
-  std::ofstream(Dir + "/in.ppm", std::ios::binary) << Ppm;
-  std::string Jpeg = Run("cjpeg " + Options + " " + Dir + "/in.ppm");
-  std::ofstream(Dir + "/out.jpg", std::ios::binary) << Jpeg;
+  std::ofstream(Dir() + "/in.ppm", std::ios::binary) << Ppm;
+  std::string Jpeg = Run("cjpeg " + Options + " " + Dir() + "/in.ppm");
+  std::ofstream(Dir() + "/out.jpg", std::ios::binary) << Jpeg;
   return Bytes(Jpeg.begin(), Jpeg.end());
 }
 
-PNM Djpeg(const Bytes &) { return ParsePnm(Run("djpeg -pnm " + ::testing::TempDir() + "/out.jpg")); }
+PNM Djpeg() { return ParsePnm(Run("djpeg -pnm " + Dir() + "/out.jpg")); }
 
 class CoreJPEG : public ::testing::Test {
  protected:
@@ -99,7 +110,7 @@ TEST_F(CoreJPEG, DrawsDjpegsPictureClipped) {
   };
   for (const auto &c : aCase) {
     Bytes Jpeg = MakeJpeg(c.xSize, c.ySize, c.pOptions);
-    PNM Want = Djpeg(Jpeg);
+    PNM Want = Djpeg();
     ASSERT_EQ(c.xSize, Want.xSize) << c.pOptions;
     GUI_JPEG_INFO Info;
     ASSERT_EQ(0, GUI_JPEG_GetInfo(Jpeg.data(), (int)Jpeg.size(), &Info));

@@ -19,7 +19,7 @@ void Callback(WM_MESSAGE *pMsg) {
     case WM_CREATE: g_Log += "create:" + Name(pMsg->hWin) + " "; break;
     case WM_DELETE: g_Log += "delete:" + Name(pMsg->hWin) + " "; break;
     case WM_PAINT: {
-      const WM_RECT *r = (const WM_RECT *)pMsg->Data.p;
+      const GUI_RECT *r = (const GUI_RECT *)pMsg->Data.p;
       g_Log += "paint:" + Name(pMsg->hWin) + "(" + std::to_string(r->x0) + "," +
                std::to_string(r->y0) + "," + std::to_string(r->x1) + "," + std::to_string(r->y1) +
                ") ";
