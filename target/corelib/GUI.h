@@ -12,6 +12,7 @@
  *   GUI_JPEG.h     JPEG drawing                                      (target core services)
  *   WM.h           window manager                                    (target core services)
  *   GUI_Movie.h    movie player                                      (module GUI_MOVIE)
+ *   GUI_MEMDEV_Anim.h  static devices, rotation, fading, frame pacing; window transitions
  */
 #ifndef GUI_H
 #define GUI_H
@@ -25,5 +26,6 @@
 #include "GUI_JPEG.h"
 #include "WM.h"
 #include "GUI_Movie.h"
+#include "GUI_MEMDEV_Anim.h"
 
 #endif

@@ -28,6 +28,7 @@ WM_HWIN s_hDesktop;
 WM_HWIN s_hActive;
 int s_Deactivated;
 GUI_RECT s_SavedClip;             /* while deactivated */
+LCD_COLOR s_DesktopColor;
 I32 s_SavedxOff, s_SavedyOff;
 
 WIN *Win(WM_HWIN h);
@@ -114,6 +115,33 @@ bool VisibleRect(WM_HWIN h, I32 *x0, I32 *y0, I32 *x1, I32 *y1) {
   }
 }
 
+/* A desktop without callback paints itself in the desktop colour. */
+void PaintDesktop(void) {
+  LCD_COLOR Old = GUI_GetBkColor();
+  GUI_SetBkColor(s_DesktopColor);
+  GUI_Clear();
+  GUI_SetBkColor(Old);
+}
+
+/* Like VisibleRect, but up to hTop only (hTop's own flag is not asked). */
+bool VisibleInSubtree(WM_HWIN h, WM_HWIN hTop, I32 *x0, I32 *y0, I32 *x1, I32 *y1) {
+  WIN *p = Win(h);
+  *x0 = p->x0, *y0 = p->y0, *x1 = p->x1, *y1 = p->y1;
+  for (;;) {
+    if (h != hTop && !(p->Status & WM_CF_SHOW)) {
+      return false;
+    }
+    if (h == hTop) {
+      return *x0 <= *x1 && *y0 <= *y1;
+    }
+    h = p->hParent;
+    p = Win(h);
+    if (!p || !Intersect(x0, y0, x1, y1, p->x0, p->y0, p->x1, p->y1)) {
+      return false;
+    }
+  }
+}
+
 void Send(WM_HWIN h, WM_MESSAGE *pMsg) {
   WIN *p = Win(h);
   if (!p) {
@@ -122,6 +150,8 @@ void Send(WM_HWIN h, WM_MESSAGE *pMsg) {
   pMsg->hWin = h;
   if (p->cb) {
     p->cb(pMsg);
+  } else if (h == s_hDesktop && pMsg->MsgId == WM_PAINT) {
+    PaintDesktop();
   } else {
     WM_DefaultProc(pMsg);
   }
@@ -384,6 +414,44 @@ int WM_Exec(void) {
   }
   WM_SelectWindow(Win(hOld) ? hOld : 0);
   return 1;
+}
+
+void WM__PaintTree(WM_HWIN hWin) {
+  if (!Win(hWin)) {
+    return;
+  }
+  GUI_RECT Clip = GUI_pContext->ClipRect;
+  I32 xOff = GUI_pContext->xOff, yOff = GUI_pContext->yOff;
+  WM_HWIN hOld = s_hActive;
+  WM_HWIN hEnd = 0;  /* first window after the subtree in painting order */
+  for (WM_HWIN h = hWin; h && !hEnd; h = Win(h)->hParent) {
+    hEnd = Win(h)->hNext;
+  }
+  for (WM_HWIN h = hWin; h && h != hEnd; h = NextInOrder(h)) {
+    I32 x0, y0, x1, y1;
+    if (!VisibleInSubtree(h, hWin, &x0, &y0, &x1, &y1) ||
+        !Intersect(&x0, &y0, &x1, &y1, Clip.x0, Clip.y0, Clip.x1, Clip.y1)) {
+      continue;
+    }
+    GUI_RECT r = {(I16)x0, (I16)y0, (I16)x1, (I16)y1};
+    SelectClipped(h, &r);
+    WM_MESSAGE Msg = {WM_PAINT, h, 0, {&r}};
+    Send(h, &Msg);
+    if (!Win(h)) {
+      break;
+    }
+  }
+  s_hActive = Win(hOld) ? hOld : 0;
+  GUI_pContext->ClipRect = Clip;
+  GUI_pContext->xOff = xOff;
+  GUI_pContext->yOff = yOff;
+}
+
+void WM_SetDesktopColor(LCD_COLOR Color) {
+  s_DesktopColor = Color;
+  if (Win(s_hDesktop)) {
+    WM_InvalidateWindow(s_hDesktop);
+  }
 }
 
 int WM_GetWindowOrgX(WM_HWIN hWin) { WIN *p = Win(hWin); return p ? p->x0 : 0; }

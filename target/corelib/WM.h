@@ -116,6 +116,13 @@ WM_HWIN WM_GetActiveWindow(void);
 GUI_MEMDEV_Handle WM__GetStaticDevice(WM_HWIN hWin);
 void WM__SetStaticDevice(WM_HWIN hWin, GUI_MEMDEV_Handle hMem);
 
+/* Paints hWin and its visible descendants onto the draw device as it is (a memory device, for
+ * static devices), each clipped to its visible part within the current clip rectangle, hWin
+ * even when it is hidden; the context's clip and offset are kept. */
+void WM__PaintTree(WM_HWIN hWin);
+/* Colour a desktop without callback paints itself with (0). */
+void WM_SetDesktopColor(LCD_COLOR Color);
+
 /* Deletes every window and the desktop (tests, GUI_Exit). */
 void WM_Exit(void);
 int WM_GetNumWindows(void);             /* windows alive, desktop included (tests) */
