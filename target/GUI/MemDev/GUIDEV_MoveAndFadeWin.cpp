@@ -156,19 +156,20 @@ int Move(WM_HWIN hWin, int x, int y, int a180, int Period, int Dir) {
   do {
     int tFrame = Now();
     t = Elapsed(&e, Period);
-    /* With Period 0 the one frame shows the end values. */
-    int Num = Period ? t : 1, Den = Period ? Period : 1;
+    /* With Period 0 the one frame shows the end values. Products in 64 bits: long periods
+     * and many turns stay exact. */
+    long long Num = Period ? t : 1, Den = Period ? Period : 1, Turn = 1000LL * a180;
     int Angle, Mag, xOff, yOff;
     if (Dir == kIn) {
-      Angle = 1000 * a180 - 1000 * a180 * Num / Den;
-      Mag = 1000 * Num / Den;
-      xOff = dx - dx * Num / Den;
-      yOff = dy - dy * Num / Den;
+      Angle = (int)(Turn - Turn * Num / Den);
+      Mag = (int)(1000 * Num / Den);
+      xOff = (int)(dx - dx * Num / Den);
+      yOff = (int)(dy - dy * Num / Den);
     } else {
-      Angle = 1000 * a180 * Num / Den;
-      Mag = 1000 - 1000 * Num / Den;
-      xOff = dx * Num / Den;
-      yOff = dy * Num / Den;
+      Angle = (int)(Turn * Num / Den);
+      Mag = (int)(1000 - 1000 * Num / Den);
+      xOff = (int)(dx * Num / Den);
+      yOff = (int)(dy * Num / Den);
     }
     CopyBackground(&e);
     GUI_MEMDEV__Rotate(e.hWinDev, e.hDst, e.xWin + xOff, e.yWin + yOff, Angle, Mag, 0xFF000000);
