@@ -34,7 +34,7 @@ PNGOPT=(-strip -define png:exclude-chunks=gAMA,cHRM,sRGB,bKGD,date,time -type Tr
 /usr/bin/convert -seed 1 -size 2048x2048 plasma:fractal "${PNGOPT[@]}" PNG24:plasma.png
 /usr/bin/convert -seed 7 -size 2048x2048 plasma:tomato-steelblue -blur 0x3 -attenuate 0.4 +noise Gaussian \
   "${PNGOPT[@]}" PNG24:noisy.png
-/usr/bin/convert "$ROOT/../shared/corpus/jpeg/libjpeg-turbo/testorig.jpg" -resize '2048x2048!' \
+/usr/bin/convert "$ROOT/testdata/jpeg/libjpeg-turbo/testorig.jpg" -resize '2048x2048!' \
   -attenuate 0.2 +noise Gaussian "${PNGOPT[@]}" PNG24:photo.png
 
 seconds() {  # run a command, print its wall time in seconds
