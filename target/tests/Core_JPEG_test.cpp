@@ -14,19 +14,6 @@ namespace {
 
 typedef std::vector<U8> Bytes;
 
-std::string Run(const std::string &Cmd) {
-  std::string Out;
-  if (FILE *f = popen(Cmd.c_str(), "r")) {
-    char Buf[4096];
-    size_t n;
-    while ((n = fread(Buf, 1, sizeof(Buf), f)) > 0) {
-      Out.append(Buf, n);
-    }
-    pclose(f);
-  }
-  return Out;
-}
-
 struct PNM {
   int xSize = 0, ySize = 0, Channels = 0;
   Bytes Pix;
@@ -55,6 +42,16 @@ std::string MakeDir() {
 }
 const std::string g_Dir = MakeDir();
 const std::string &Dir() { return g_Dir; }
+
+// Output of a host command (through a file: on the emulated board commands run on the host).
+std::string Run(const std::string &Cmd) {
+  std::string Out = Dir() + "/out.txt";
+  if (system((Cmd + " > " + Out).c_str()) != 0) {
+    return std::string();
+  }
+  std::ifstream f(Out, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
 
 struct RemoveDir {
   ~RemoveDir() { system(("rm -rf " + g_Dir).c_str()); }

@@ -34,19 +34,14 @@ void WriteFile(const std::string &Path, const Bytes &Data) {
   f.write((const char *)Data.data(), (std::streamsize)Data.size());
 }
 
+// Output of a host command (through a file: on the emulated board commands run on the host).
 std::string Capture(const std::string &Cmd) {
-  std::string Out;
-  FILE *f = popen(Cmd.c_str(), "r");
-  if (!f) {
-    return Out;
+  std::string Out = g_Dir + "/capture.txt";
+  if (system((Cmd + " > " + Out).c_str()) != 0) {
+    return std::string();
   }
-  char Buf[4096];
-  size_t n;
-  while ((n = fread(Buf, 1, sizeof(Buf), f)) > 0) {
-    Out.append(Buf, n);
-  }
-  pclose(f);
-  return Out;
+  Bytes b = ReadFile(Out);
+  return std::string(b.begin(), b.end());
 }
 
 // Movies made once per run by ffmpeg into a private folder.
