@@ -78,8 +78,8 @@ TEST_F(CoreMemdevAnim, RotateTurnsAndScalesAboutTheCentre) {
 }
 
 TEST_F(CoreMemdevAnim, FadeMixesEveryByte) {
-  GUI_MEMDEV_Handle hWin = Make(10, 10, 4, 3, [](int, int) { return 0x00FF8040u; });
-  GUI_MEMDEV_Handle hBk = Make(0, 0, 64, 48, [](int, int) { return 0x00204060u; });
+  GUI_MEMDEV_Handle hWin = Make(10, 10, 4, 3, [](int, int) -> U32 { return 0x00FF8040u; });
+  GUI_MEMDEV_Handle hBk = Make(0, 0, 64, 48, [](int, int) -> U32 { return 0x00204060u; });
   GUI_MEMDEV_Handle hDst = Make(10, 10, 4, 3, Fill);
   for (int I : {0, 1, 128, 255}) {
     GUI_MEMDEV__FadeDeviceEx(hWin, hBk, hDst, I, 10, 10);

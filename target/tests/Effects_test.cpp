@@ -125,7 +125,7 @@ std::string Diff(const FRAME &f, const std::function<U32(int, int)> &Want) {
     for (int x = f.x0; x < f.x0 + f.xSize; x++) {
       if (f.At(x, y) != Want(x, y)) {
         char s[96];
-        snprintf(s, sizeof(s), "at %d,%d: %06X, want %06X", x, y, f.At(x, y), Want(x, y));
+        snprintf(s, sizeof(s), "at %d,%d: %06X, want %06X", x, y, (unsigned)f.At(x, y), (unsigned)Want(x, y));
         return s;
       }
     }
