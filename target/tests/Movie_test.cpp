@@ -431,9 +431,7 @@ TEST_F(Movie, RefusedFiles) {
     const U8 *p = c.Data.empty() ? Small.data() : c.Data.data();
     EXPECT_EQ(0, GUI_MOVIE_Create(p, (U32)c.Data.size(), OnNotify)) << c.pWhat;
     GUI_MOVIE_INFO Info;
-    if (std::string(c.pWhat) != "cut before idx1") {
-      EXPECT_EQ(1, GUI_MOVIE_GetInfo(p, (U32)c.Data.size(), &Info)) << c.pWhat;
-    }
+    EXPECT_EQ(1, GUI_MOVIE_GetInfo(p, (U32)c.Data.size(), &Info)) << c.pWhat;
   }
   EXPECT_TRUE(g_Notes.empty());
 }

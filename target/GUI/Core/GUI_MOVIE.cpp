@@ -133,7 +133,9 @@ bool Add(U32 Off, U32 a, U32 b, U32 *pResult) {
 }
 
 /* Position after the chunk at Pos with data size Size (padded to even). */
-bool NextChunk(U32 Pos, U32 Size, U32 *pNext) { return Add(Pos, 8, Size + (Size & 1), pNext) && Size != 0xFFFFFFFF; }
+bool NextChunk(U32 Pos, U32 Size, U32 *pNext) {
+  return Size != 0xFFFFFFFF && Add(Pos, 8, Size + (Size & 1), pNext);
+}
 
 /* ---- GUIM files ---------------------------------------------------------------------------- */
 
