@@ -479,6 +479,41 @@ TEST_F(Movie, GuimFramesAndTheirExtents) {
   GUI_MOVIE_Delete(h);
 }
 
+TEST_F(Movie, GuimIndexIsReadInWindowsOfHundredEntries) {
+  // 230 frames: the index is read as entries 0-99, 100-199 and 200-229, once each, although a
+  // frame's size needs the next entry; every frame is read once, exactly its extent.
+  std::vector<Bytes> aJpeg = SmallFrames(3);
+  std::vector<GUIM_FRAME> aFrame(230);
+  for (size_t i = 0; i < aFrame.size(); i++) {
+    aFrame[i].Jpeg = aJpeg[i % 3];
+  }
+  std::vector<U32> aOff;
+  SOURCE Src;
+  Src.Data = MakeGuim(64, 48, 10, aFrame, &aOff);
+  const U32 IndexOffset = Get32(Src.Data, 20);
+  Display Lcd(64, 48);
+  GUI_MOVIE_HANDLE h = GUI_MOVIE_CreateEx(GetData, &Src, OnNotify);
+  ASSERT_NE(0, h);
+  ASSERT_EQ(0, GUI_MOVIE_Show(h, 0, 0, 0));
+  GUI_Delay(10 * 240);
+  EXPECT_EQ(230u, Drawn().size());
+  // Magic, header, the first window; the window of frame 100 (200) before frame 99 (199),
+  // whose size needs entry 100 (200).
+  std::vector<std::pair<U32, U32>> Want = {{0, 4}, {4, 20}, {IndexOffset, 400}};
+  for (U32 i = 0; i < 230; i++) {
+    if (i + 1 == 100 || i + 1 == 200) {
+      Want.push_back({IndexOffset + 4 * (i + 1), i + 1 == 200 ? 120u : 400u});
+    }
+    U32 End = i + 1 < 230 ? aOff[i + 1] : IndexOffset;
+    Want.push_back({aOff[i], End - aOff[i]});
+  }
+  ASSERT_EQ(Want.size(), Src.aRead.size());
+  for (size_t k = 0; k < Want.size(); k++) {
+    EXPECT_EQ(Want[k], Src.aRead[k]) << "read " << k;
+  }
+  GUI_MOVIE_Delete(h);
+}
+
 TEST_F(Movie, GuimFaultyFramesStopOrDrawNothing) {
   std::vector<Bytes> aJpeg = SmallFrames(3);
   struct {
