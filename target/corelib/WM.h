@@ -123,7 +123,7 @@ void WM__PaintTree(WM_HWIN hWin);
 /* Colour a desktop without callback paints itself with (0). */
 void WM_SetDesktopColor(LCD_COLOR Color);
 
-/* Deletes every window and the desktop (tests, GUI_Exit). */
+/* Deletes every window and the desktop (the end of an application, tests). */
 void WM_Exit(void);
 int WM_GetNumWindows(void);             /* windows alive, desktop included (tests) */
 

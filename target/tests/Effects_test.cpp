@@ -303,6 +303,19 @@ TEST_F(Effects, SwapPushesTheOldContentOut) {
   EXPECT_TRUE(WM_IsVisible(m_hWin));
 }
 
+TEST_F(Effects, SlowFramesGiveFewerFramesAndStillEndExactly) {
+  // A frame costs 45 ms, more than the frame time: frames at t = 0, 45, 90, 135, 180, then the
+  // last one at t = Period (225 capped to 200).
+  GUI_X_SetFrameCost(45);
+  int t0 = GUI_GetTime();
+  ASSERT_EQ(0, GUI_MEMDEV_ShiftInWindow(m_hWin, 200, 2));
+  ASSERT_EQ(6u, g_Frames.size());
+  for (size_t i = 0; i < 5; i++) {
+    EXPECT_EQ((int)(45 * i), g_Frames[i].Time - t0);
+  }
+  EXPECT_EQ("", Diff(g_Frames.back(), WindowAt(kWx, kWy)));
+}
+
 TEST_F(Effects, ShortPeriodsEndAtOnce) {
   for (int Period : {0, 1}) {
     g_Frames.clear();
