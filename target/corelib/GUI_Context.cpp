@@ -161,14 +161,16 @@ void LCD_FillRect(int x0, int y0, int x1, int y1) {
 
 void LCD_DrawHLine(int x0, int y, int x1) {
   DEVICE *p = GUI__GetDrawDevice();
-  if (GUI__ClipToDevice(p, &x0, &y, &x1, &y)) {
+  int y1 = y;  /* one variable for both edges would clip a line above the device onto it */
+  if (GUI__ClipToDevice(p, &x0, &y, &x1, &y1)) {
     p->pDeviceApi->pfDrawHLine(p, x0, y, x1);
   }
 }
 
 void LCD_DrawVLine(int x, int y0, int y1) {
   DEVICE *p = GUI__GetDrawDevice();
-  if (GUI__ClipToDevice(p, &x, &y0, &x, &y1)) {
+  int x1 = x;
+  if (GUI__ClipToDevice(p, &x, &y0, &x1, &y1)) {
     p->pDeviceApi->pfDrawVLine(p, x, y0, y1);
   }
 }

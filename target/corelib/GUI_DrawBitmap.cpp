@@ -43,9 +43,16 @@ void GL_DrawBitmap(const GUI_BITMAP *pBitmap, int x0, int y0) {
   const GUI_LOGPALETTE *pPal = pBitmap->pPal;
   const LCD_API_COLOR_CONV *pConv = pDevice->pColorConvApi;
   int NumColors = 1 << Bpp;
+  /* Preserving transparency on a 32-bit device stores each colour with its alpha. */
+  bool Store32 = GUI__PreserveTrans && pDevice->pDeviceApi->pfGetDevProp &&
+                 pDevice->pDeviceApi->pfGetDevProp(pDevice, PROP_BITSPERPIXEL) == 32;
   for (int i = 0; i < NumColors; i++) {
     if (pPal && pPal->pPalEntries && i < pPal->NumEntries && pConv && pConv->pfColor2Index) {
-      aTrans[i] = pConv->pfColor2Index(pPal->pPalEntries[i]);
+      LCD_COLOR c = pPal->pPalEntries[i];
+      aTrans[i] = pConv->pfColor2Index(c);
+      if (Store32) {
+        aTrans[i] = (aTrans[i] & 0xFFFFFF) | ((LCD_PIXELINDEX)(255 - (c >> 24)) << 24);
+      }
     } else {
       aTrans[i] = (LCD_PIXELINDEX)i;
     }

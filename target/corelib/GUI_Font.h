@@ -138,7 +138,9 @@ typedef union {
   const GUI_FONT_PROP_EXT * pPropExt;
 } GUI_FONT_DATA;
 
-/* The font object; its first member is the font type's method table. Sources written for library versions V3.50 and older name the first range
+/* The font object; its first member is the font type's method table. Its metrics (Baseline,
+   LHeight, CHeight) are read only by pfGetFontInfo and by modules that ask for them: a font
+   built in the V3.50 layout has none and must not be asked. Sources written for library versions V3.50 and older name the first range
    directly and carry no metrics; build them with GUI_COMPAT_V350 defined to 1. */
 #if defined(GUI_COMPAT_V350) && GUI_COMPAT_V350
 typedef struct GUI_FONT {

@@ -31,11 +31,19 @@ const GUI_CHARINFO aAA2Info[] = {{4, 4, 1, acC}};
 const GUI_FONT_PROP AA2Prop = {'C', 'C', aAA2Info, nullptr};
 GUI_FONT AA2Font;
 
+// Extended framed: 'F' 3 x 1 at (0, 0) advancing 3: pixel plane X.. then frame plane .X.
+const unsigned char acF[] = {0x80, 0x40};
+const GUI_CHARINFO_EXT aFrmInfo[] = {{3, 1, 0, 0, 3, acF}};
+const GUI_FONT_PROP_EXT FrmProp = {'F', 'F', aFrmInfo, nullptr};
+GUI_FONT FrmFont;
+
 void MakeFonts() {
   StdFont = GUI_FONT{GUI_FONTTYPE_PROP, 2, 2, 1, 1, {&StdProp}, 1, 1, 2};
   ExtFont = GUI_FONT{GUI_FONTTYPE_PROP_EXT, 3, 3, 1, 1, {nullptr}, 2, 1, 2};
   ExtFont.p.pPropExt = &ExtProp;
   AA2Font = GUI_FONT{GUI_FONTTYPE_PROP_AA2, 1, 1, 1, 1, {&AA2Prop}, 1, 1, 1};
+  FrmFont = GUI_FONT{GUI_FONTTYPE_PROP_FRM, 1, 1, 1, 1, {nullptr}, 1, 1, 1};
+  FrmFont.p.pPropExt = &FrmProp;
 }
 
 TEST(CoreText, DecodesUtf8AndNeverPassesTheEnd) {
@@ -222,6 +230,16 @@ TEST_F(CoreTextDraw, ExtendedFontPlacesTheBitmapInItsCell) {
   StdFont.pMethods->pfGetFontInfo(&StdFont, &fi);
   EXPECT_EQ(1, fi.Baseline);
   EXPECT_EQ(GUI_FONTINFO_FLAG_PROP, fi.Flags);
+}
+
+TEST_F(CoreTextDraw, FramedFontDrawsItsFrameInTheBackgroundColour) {
+  GUI_SetFont(&FrmFont);
+  GUI_SetColor(0xFFFFFF);
+  Clear(9);
+  GUI_SetBkColorIndex(50);
+  GUI_SetTextMode(GUI_TM_TRANS);
+  GUI_DispStringAt("FF", 1, 0);
+  EXPECT_EQ("o#bo#boooooo\n", Rows().substr(0, 13));
 }
 
 TEST_F(CoreTextDraw, AntialiasedLevelsMixWithThePixelUnderneath) {
