@@ -23,7 +23,12 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #endif
+/* Debian's libstb-dev: <stb/stb_image.h> on the host's path; cross builds add its folder. */
+#if __has_include(<stb_image.h>)
 #include <stb_image.h>
+#else
+#include <stb/stb_image.h>
+#endif
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif

@@ -243,6 +243,11 @@ WM_HWIN WM_CreateWindowAsChild(int x0, int y0, int xSize, int ySize, WM_HWIN hPa
   if (!pParent || xSize < 0 || ySize < 0 || NumExtraBytes < 0 || NumExtraBytes > 0x10000) {
     return 0;
   }
+  /* Rectangles are handed out as 16-bit GUI_RECTs. */
+  long long ax0 = (long long)pParent->x0 + x0, ay0 = (long long)pParent->y0 + y0;
+  if (ax0 < -0x7FFF || ay0 < -0x7FFF || ax0 + xSize - 1 > 0x7FFF || ay0 + ySize - 1 > 0x7FFF) {
+    return 0;
+  }
   WM_HWIN h = GUI_ALLOC_AllocZero((GUI_ALLOC_DATATYPE)(sizeof(WIN) + NumExtraBytes));
   if (!h) {
     return 0;

@@ -56,7 +56,8 @@ typedef void WM_CALLBACK(WM_MESSAGE *pMsg);
 
 /* The desktop of layer 0: created on first use with the size of the layer's area. */
 WM_HWIN WM_GetDesktopWindow(void);
-/* x0, y0 relative to the parent (0: the desktop); sends WM_CREATE; 0 on failure. The extra
+/* x0, y0 relative to the parent (0: the desktop); sends WM_CREATE; 0 on failure (also for a
+ * rectangle beyond the 16-bit coordinate range). The extra
  * bytes are zeroed and reached through WM_GetUserData / WM_SetUserData. */
 WM_HWIN WM_CreateWindowAsChild(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 Style,
                                WM_CALLBACK *cb, int NumExtraBytes);

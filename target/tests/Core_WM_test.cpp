@@ -173,6 +173,7 @@ TEST_F(CoreWM, CreationFailsCleanly) {
   EXPECT_EQ(0, WM_CreateWindow(0, 0, 10, 10, WM_CF_SHOW, Callback, 0));
   GUI_ALLOC_FailNth(0);
   EXPECT_EQ(0, WM_CreateWindow(0, 0, -1, 10, WM_CF_SHOW, Callback, 0));
+  EXPECT_EQ(0, WM_CreateWindow(0x7F00, 0, 0x1000, 10, WM_CF_SHOW, Callback, 0));
   EXPECT_EQ(1, WM_GetNumWindows());
 }
 
