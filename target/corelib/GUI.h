@@ -14,6 +14,7 @@
  *   GUI_Movie.h    movie player                                      (module GUI_MOVIE)
  *   GUI_MEMDEV_Anim.h  static devices, rotation, fading, frame pacing; window transitions
  *   GUI_Anim.h     animations with easing on the virtual clock       (target core services)
+ *   GUI_Stream.h   streamed bitmaps, XBF fonts, language texts       (target core services)
  */
 #ifndef GUI_H
 #define GUI_H
@@ -29,5 +30,6 @@
 #include "GUI_Movie.h"
 #include "GUI_MEMDEV_Anim.h"
 #include "GUI_Anim.h"
+#include "GUI_Stream.h"
 
 #endif
