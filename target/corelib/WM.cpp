@@ -717,8 +717,7 @@ void WM_BringToTop(WM_HWIN hWin) {
   }
 }
 
-static int s_Motion, s_Multibuf;
-int WM_MOTION_Enable(int OnOff) { int r = s_Motion; s_Motion = OnOff ? 1 : 0; return r; }
+static int s_Multibuf;
 int WM_MULTIBUF_Enable(int OnOff) { int r = s_Multibuf; s_Multibuf = OnOff ? 1 : 0; return r; }
 
 void WM_Exit(void) {

@@ -146,9 +146,8 @@ WM_HWIN WM_GetDialogItem(WM_HWIN hWin, int Id);
 WM_HWIN WM_Screen2hWin(int x, int y);
 /* Puts the window on top of its siblings. */
 void WM_BringToTop(WM_HWIN hWin);
-/* Window motion and multiple buffering: switched on for the screen runtime; this core keeps
- * the flags (motion messages and buffering are not simulated). Return the previous state. */
-int WM_MOTION_Enable(int OnOff);
+/* Multiple buffering: switched on for the screen runtime; this core keeps the flag (buffering
+ * is not simulated). Returns the previous state. Window motion: WM_Motion.h. */
 int WM_MULTIBUF_Enable(int OnOff);
 
 /* ---- Widgets ---------------------------------------------------------------------------
