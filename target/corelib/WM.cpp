@@ -261,7 +261,7 @@ WM_HWIN WM_CreateWindowAsChild(int x0, int y0, int xSize, int ySize, WM_HWIN hPa
   p->y0 = pParent->y0 + y0;
   p->x1 = p->x0 + xSize - 1;
   p->y1 = p->y0 + ySize - 1;
-  p->Status = Style;
+  p->Status = Style & ~(U32)WM_SF_DISABLED;
   p->NumExtraBytes = NumExtraBytes;
   WM_HWIN *pLink = &pParent->hFirstChild;
   while (*pLink) {
@@ -665,6 +665,27 @@ void WM_ClrHasTrans(WM_HWIN hWin) {
 }
 
 int WM_GetHasTrans(WM_HWIN hWin) { return (WM_GetStatus(hWin) & WM_CF_HASTRANS) ? 1 : 0; }
+
+void WM_EnableWindow(WM_HWIN hWin) {
+  WIN *p = Win(hWin);
+  if (p && (p->Status & WM_SF_DISABLED)) {
+    p->Status &= ~(U32)WM_SF_DISABLED;
+    WM_InvalidateWindow(hWin);
+  }
+}
+
+void WM_DisableWindow(WM_HWIN hWin) {
+  WIN *p = Win(hWin);
+  if (p && !(p->Status & WM_SF_DISABLED)) {
+    p->Status |= WM_SF_DISABLED;
+    WM_InvalidateWindow(hWin);
+  }
+}
+
+int WM_IsEnabled(WM_HWIN hWin) {
+  WIN *p = Win(hWin);
+  return p && !(p->Status & WM_SF_DISABLED) ? 1 : 0;
+}
 
 WM_HWIN WM_GetDialogItem(WM_HWIN hWin, int Id) {
   WIN *p = Win(hWin);

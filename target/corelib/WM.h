@@ -140,6 +140,12 @@ U32 WM_GetStatus(WM_HWIN hWin);                       /* 0 for no window */
 void WM_SetHasTrans(WM_HWIN hWin);
 void WM_ClrHasTrans(WM_HWIN hWin);
 int WM_GetHasTrans(WM_HWIN hWin);
+/* Enabled state (every window starts enabled); a change invalidates the window. Disabled
+ * widgets ignore the pointer and draw themselves greyed. */
+#define WM_SF_DISABLED 0x40000000
+void WM_EnableWindow(WM_HWIN hWin);
+void WM_DisableWindow(WM_HWIN hWin);
+int WM_IsEnabled(WM_HWIN hWin);          /* 0 also for no window */
 /* The first descendant (depth first, in z-order) whose id (WM_GetId) is Id; 0 if none. */
 WM_HWIN WM_GetDialogItem(WM_HWIN hWin, int Id);
 /* The top-most visible window at screen point (x, y); 0 outside the desktop. */
