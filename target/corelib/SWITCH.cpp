@@ -94,11 +94,9 @@ void Paint(WM_HWIN h) {
   Skin(h, WIDGET_ITEM_DRAW_BITMAP, Enabled ? Side : 2, 0, 0, xSize - 1, ySize - 1, nullptr);
   p = Obj(h);
   const char *s = p->ahText[Side] ? (const char *)GUI_ALLOC_h2p(p->ahText[Side]) : nullptr;
-  if (s) {
-    /* Beside the thumb: right of it at the left, left of it at the right. */
-    int tx0 = Side ? 0 : t, tx1 = Side ? xSize - t - 1 : xSize - 1;
-    Skin(h, WIDGET_ITEM_DRAW_TEXT, Enabled ? Side : SWITCH_CI_DISABLED, tx0, 0, tx1, ySize - 1, s);
-  }
+  /* Beside the thumb: right of it at the left, left of it at the right. */
+  int tx0 = Side ? 0 : t, tx1 = Side ? xSize - t - 1 : xSize - 1;
+  Skin(h, WIDGET_ITEM_DRAW_TEXT, Enabled ? Side : SWITCH_CI_DISABLED, tx0, 0, tx1, ySize - 1, s);
   p = Obj(h);
   Skin(h, WIDGET_ITEM_DRAW_BITMAP, !Enabled ? 5 : p && p->Pressed ? 4 : 3, x, (ySize - t) / 2, x + t - 1,
        (ySize - t) / 2 + t - 1, nullptr);

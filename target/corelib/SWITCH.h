@@ -12,7 +12,7 @@
  * Drawing goes through a skin function, SWITCH_DrawSkin unless SWITCH_SetSkin replaces it; a
  * skin can handle some commands and hand the others to SWITCH_DrawSkin. Paint calls it with,
  * in this order: WIDGET_ITEM_DRAW_BITMAP for the background (ItemIndex 0 state 0, 1 state 1,
- * 2 disabled; the whole window), WIDGET_ITEM_DRAW_TEXT (p: the text of the state, ItemIndex:
+ * 2 disabled; the whole window), WIDGET_ITEM_DRAW_TEXT (p: the text of the state or null, ItemIndex:
  * the text colour index 0, 1 or 2 for disabled; the part of the window beside the thumb),
  * WIDGET_ITEM_DRAW_BITMAP for the thumb (ItemIndex 3, 4 while pressed, 5 disabled; its
  * rectangle). The thumb is a square of the window's height, at most half its width, and

@@ -738,6 +738,36 @@ void WM_BringToTop(WM_HWIN hWin) {
   }
 }
 
+void WM_AttachWindow(WM_HWIN hWin, WM_HWIN hParent) {
+  WIN *p = Win(hWin);
+  if (!hParent) {
+    hParent = WM_GetDesktopWindow();
+  }
+  if (!p || !Win(hParent) || hWin == s_hDesktop || p->hParent == hParent) {
+    return;
+  }
+  for (WM_HWIN h = hParent; h; h = Win(h)->hParent) {
+    if (h == hWin) {
+      return;  /* into its own subtree */
+    }
+  }
+  bool Shown = WM_IsVisible(hWin);
+  if (Shown) {
+    AddInvalid(p->hParent, p->x0, p->y0, p->x1, p->y1);
+  }
+  Unlink(hWin);
+  p = Win(hWin);
+  p->hParent = hParent;
+  WM_HWIN *pLink = &Win(hParent)->hFirstChild;
+  while (*pLink) {
+    pLink = &Win(*pLink)->hNext;
+  }
+  *pLink = hWin;
+  if (WM_IsVisible(hWin)) {
+    WM_InvalidateWindow(hWin);
+  }
+}
+
 static int s_Multibuf;
 int WM_MULTIBUF_Enable(int OnOff) { int r = s_Multibuf; s_Multibuf = OnOff ? 1 : 0; return r; }
 

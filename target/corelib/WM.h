@@ -152,6 +152,9 @@ WM_HWIN WM_GetDialogItem(WM_HWIN hWin, int Id);
 WM_HWIN WM_Screen2hWin(int x, int y);
 /* Puts the window on top of its siblings. */
 void WM_BringToTop(WM_HWIN hWin);
+/* Makes the window the top child of hParent (0: the desktop), where it stands on the screen;
+ * refused for the desktop and into the window's own subtree. */
+void WM_AttachWindow(WM_HWIN hWin, WM_HWIN hParent);
 /* Multiple buffering: switched on for the screen runtime; this core keeps the flag (buffering
  * is not simulated). Returns the previous state. Window motion: WM_Motion.h. */
 int WM_MULTIBUF_Enable(int OnOff);

@@ -46,7 +46,7 @@ bool SendMove(WM_HWIN hWin, int dx, int dy, int Final) {
   Info.dx = dx;
   Info.dy = dy;
   Info.FinalMove = Final;
-  WM_MESSAGE Msg = {WM_MOTION, hWin, 0, {&Info}};
+  WM_MESSAGE Msg = {WM_MOTION, hWin, hWin, {&Info}};
   WM_SendMessage(hWin, &Msg);
   if (hWin == s_M.hWin) {
     TakeAnswers(Info);
@@ -90,7 +90,7 @@ void StartSnap(void) {
   }
   WM_MOTION_INFO Info = WM_MOTION_INFO();
   Info.Cmd = WM_MOTION_GETPOS;
-  WM_MESSAGE Msg = {WM_MOTION, hWin, 0, {&Info}};
+  WM_MESSAGE Msg = {WM_MOTION, hWin, hWin, {&Info}};
   WM_SendMessage(hWin, &Msg);
   int dx = (s_M.Flags & WM_CF_MOTION_X) ? ToNearest(Info.xPos, s_M.SnapX) : 0;
   int dy = (s_M.Flags & WM_CF_MOTION_Y) ? ToNearest(Info.yPos, s_M.SnapY) : 0;
@@ -116,7 +116,7 @@ void FindWindow(int x, int y) {
   for (WM_HWIN h = WM_Screen2hWin(x, y); h; h = WM_GetParent(h)) {
     WM_MOTION_INFO Info = WM_MOTION_INFO();
     Info.Cmd = WM_MOTION_INIT;
-    WM_MESSAGE Msg = {WM_MOTION, h, 0, {&Info}};
+    WM_MESSAGE Msg = {WM_MOTION, h, h, {&Info}};
     WM_SendMessage(h, &Msg);
     if (!WM_IsWindow(h)) {
       return;

@@ -43,7 +43,7 @@ void GUI_PID_GetState(GUI_PID_STATE *pState);   /* the last state stored */
 WM_HWIN GUI_PID_GetCapture(void);               /* the window the press went to, 0 if none */
 
 /* ---- Window motion ---- */
-#define WM_MOTION 70                 /* Data.p: WM_MOTION_INFO * */
+#define WM_MOTION 70                 /* Data.p: WM_MOTION_INFO *, hWinSrc: the window itself */
 
 #define WM_MOTION_INIT   0
 #define WM_MOTION_MOVE   1

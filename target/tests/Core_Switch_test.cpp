@@ -19,7 +19,7 @@ int RecordingSkin(const WIDGET_ITEM_DRAW_INFO *p) {
               std::to_string(p->y1) + ")";
   }
   if (p->Cmd == WIDGET_ITEM_DRAW_TEXT) {
-    g_Skin += std::string("'") + (const char *)p->p + "'";
+    g_Skin += std::string("'") + (p->p ? (const char *)p->p : "") + "'";
   }
   g_Skin += " ";
   if (p->Cmd == WIDGET_ITEM_GET_XSIZE) return 77;

@@ -255,8 +255,14 @@ typedef struct {
 WM_HWIN WM_OBJECT_BOX_Create(const KIVO_DISPOSE *pDispose, WM_HWIN hParent, int Id);
 int WM_OBJECT_BOX_Setup(WM_HWIN hWin, const KIVO_SETUP_ITEM *pSetup);
 
+/* ---- Switch object ---- */
+WM_HWIN WM_OBJECT_SWITCH_Create(const KIVO_DISPOSE *pDispose, WM_HWIN hParent, int Id);
+int WM_OBJECT_SWITCH_Setup(WM_HWIN hWin, const KIVO_SETUP_ITEM *pSetup);
+
 #ifdef __cplusplus
 }
 #endif
+
+#include "Kivo_Action.h"
 
 #endif
