@@ -24,9 +24,16 @@ void ObjectCallback(WM_MESSAGE *pMsg) {
       pMsg->Data.p = p ? p->aDispose : nullptr;
       break;
     }
-    default:
-      WM_DefaultProc(pMsg);
+    default: {
+      OBJECT_WINDOW *p = (OBJECT_WINDOW *)WM__GetExtraPtr(pMsg->hWin);
+      WM_CALLBACK *cb = p && p->pPara ? ((WM_CALLBACK *const *)p->pPara)[WM_OBJECT_PARA_CALLBACK] : nullptr;
+      if (cb) {
+        cb(pMsg);
+      } else {
+        WM_DefaultProc(pMsg);
+      }
       break;
+    }
   }
 }
 

@@ -108,7 +108,7 @@ typedef struct {
   I32 NumSetup;
   const KIVO_ACTION_ITEM *aAction;
   I32 NumActions;
-  const void *pVoid;
+  const void *pVoid;      /* the screen's generated callback (WM_CALLBACK *), or null */
   WM_HWIN hWin;           /* written by the runtime */
 } KIVO_ROOT_INFO;
 

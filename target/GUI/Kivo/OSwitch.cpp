@@ -118,6 +118,9 @@ void Callback(WM_MESSAGE *pMsg) {
         WM_InvalidateWindow(hWin);
       }
       return;
+    case KIVO_MSG_SET_VALUE:
+      SWITCH_SetState(hWin, pMsg->Data.v ? 1 : 0);
+      return;
     case KIVO_MSG_GET_JOBS:
       pMsg->Data.p = kJobs;
       pMsg->hWinSrc = (WM_HWIN)(sizeof kJobs / sizeof kJobs[0]);
