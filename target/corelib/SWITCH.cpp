@@ -269,6 +269,11 @@ int SWITCH_DrawSkin(const WIDGET_ITEM_DRAW_INFO *pInfo) {
   }
 }
 
+WIDGET_DRAW_ITEM_FUNC *SWITCH_GetSkin(SWITCH_Handle hObj) {
+  OBJ *p = Obj(hObj);
+  return !p ? nullptr : p->pfSkin ? p->pfSkin : SWITCH_DrawSkin;
+}
+
 void SWITCH_GetSkinSize(SWITCH_Handle hObj, int *pxSize, int *pySize) {
   int x = Obj(hObj) ? Skin(hObj, WIDGET_ITEM_GET_XSIZE, 0, 0, 0, 0, 0, nullptr) : 0;
   int y = Obj(hObj) ? Skin(hObj, WIDGET_ITEM_GET_YSIZE, 0, 0, 0, 0, 0, nullptr) : 0;

@@ -68,6 +68,7 @@ void *SWITCH__GetUserPtr(SWITCH_Handle hObj);
 
 void SWITCH_SetSkin(SWITCH_Handle hObj, WIDGET_DRAW_ITEM_FUNC *pfDrawSkin);  /* null: default */
 int SWITCH_DrawSkin(const WIDGET_ITEM_DRAW_INFO *pDrawItemInfo);
+WIDGET_DRAW_ITEM_FUNC *SWITCH_GetSkin(SWITCH_Handle hObj);       /* the skin in use */
 void SWITCH_GetSkinSize(SWITCH_Handle hObj, int *pxSize, int *pySize);
 
 void SWITCH_SetTextColor(SWITCH_Handle hObj, int Index, LCD_COLOR Color);  /* Index 0 ... 2 */
