@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -744,3 +747,166 @@ TEST_F(Kivo, TextsOfEveryLanguageLoadFromMemoryAndFiles) {
 }
 
 }  // namespace
+
+// ---- Images converted by pictor, drawn from memory, from files and by pieces -------------------
+
+namespace {
+
+std::string g_Dir;  // files of the resource tree: "\Resource\Image\NAME" is g_Dir/NAME
+
+void *DiskOpen(const char *p) {
+  std::string s = p;
+  const std::string Prefix = "\\Resource\\Image\\";
+  if (s.compare(0, Prefix.size(), Prefix)) return nullptr;
+  return fopen((g_Dir + "/" + s.substr(Prefix.size())).c_str(), "rb");
+}
+int DiskSeek(void *h, U32 Pos) { return fseek((FILE *)h, (long)Pos, SEEK_SET) ? 1 : 0; }
+U32 DiskRead(void *h, void *p, U32 n) { return (U32)fread(p, 1, n, (FILE *)h); }
+void DiskClose(void *h) { fclose((FILE *)h); }
+U32 DiskSize(void *h) {
+  long Old = ftell((FILE *)h);
+  fseek((FILE *)h, 0, SEEK_END);
+  long n = ftell((FILE *)h);
+  fseek((FILE *)h, Old, SEEK_SET);
+  return (U32)n;
+}
+const KIVO_FILE_API kDisk = {DiskOpen, DiskSeek, DiskRead, DiskClose, DiskSize};
+
+bool ReadFile(const std::string &Path, std::vector<U32> *p, size_t *pSize) {
+  FILE *f = fopen(Path.c_str(), "rb");
+  if (!f) return false;
+  std::vector<U8> a;
+  U8 b[4096];
+  size_t n;
+  while ((n = fread(b, 1, sizeof b, f)) > 0) a.insert(a.end(), b, b + n);
+  fclose(f);
+  p->assign((a.size() + 3) / 4, 0);  // 4-byte aligned, as generated data is
+  memcpy(p->data(), a.data(), a.size());
+  *pSize = a.size();
+  return true;
+}
+
+unsigned Q(unsigned v, int Bits) {  // the format's channel quantisation and the expansion back
+  switch (Bits) {
+    case 5: return ((v * 31 + 128) / 255 * 255 + 15) / 31;
+    case 6: return ((v * 63 + 127) / 255 * 255 + 31) / 63;
+    case 4: return (v + 8) / 17 * 17;
+    default: return v;
+  }
+}
+
+}  // namespace
+
+TEST_F(Kivo, ImagesConvertedByPictorDrawAsImageMagickDecodesThem) {
+  const std::string Pictor = std::string(NUVEL_HOST_BIN) + "/pictor";
+  if (access(Pictor.c_str(), X_OK) != 0 || access("/usr/bin/convert", X_OK) != 0) {
+    GTEST_SKIP() << "needs " << Pictor << " (build the host preset) and ImageMagick";
+  }
+  char aDir[] = "/tmp/nuvel_kivo_XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(aDir));
+  g_Dir = aDir;
+  // 261 columns: rows are drawn in pieces of 248 pixels on the piecewise road
+  const int W = 261, H = 4;
+  {
+    FILE *fa = fopen((g_Dir + "/al.pam").c_str(), "wb"), *fo = fopen((g_Dir + "/op.pam").c_str(), "wb"),
+         *fb = fopen((g_Dir + "/bw.pam").c_str(), "wb");
+    ASSERT_TRUE(fa && fo && fb);
+    fprintf(fa, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", W, H);
+    fprintf(fo, "P6\n%d %d\n255\n", W, H);
+    fprintf(fb, "P6\n%d %d\n255\n", W, H);
+    for (int y = 0; y < H; y++) {
+      for (int x = 0; x < W; x++) {
+        // runs (for the run-length formats) and literal stretches alike; opaque and invisible
+        int k = x < 40 ? 0 : x;
+        U8 a[4] = {(U8)(k * 7 + y * 50), (U8)(y * 60 + k / 3), (U8)((k * 13) ^ (y * 29)),
+                   (U8)(x < 20 ? 255 : x < 30 ? 0 : k * 9 + y * 40)};
+        fwrite(a, 1, 4, fa);
+        fwrite(a, 1, 3, fo);
+        U8 v = ((x / 3 + y) % 3 == 0) ? 0 : 255;
+        U8 c[3] = {v, v, v};
+        fwrite(c, 1, 3, fb);
+      }
+    }
+    fclose(fa), fclose(fo), fclose(fb);
+  }
+  for (const char *n : {"al", "op", "bw"}) {
+    std::string Cmd = "cd " + g_Dir + " && /usr/bin/convert " + n + ".pam " + n + ".png && /usr/bin/convert " + n +
+                      ".png -depth 8 rgba:" + n + ".rgba";
+    ASSERT_EQ(0, std::system(Cmd.c_str())) << Cmd;
+  }
+  auto Decode = [&](const char *n) {
+    std::vector<U32> a;
+    size_t Size = 0;
+    EXPECT_TRUE(ReadFile(g_Dir + "/" + n + ".rgba", &a, &Size));
+    EXPECT_EQ((size_t)W * H * 4, Size);
+    return a;  // bytes R, G, B, A per pixel
+  };
+  const std::vector<U32> aAl = Decode("al"), aOp = Decode("op"), aBw = Decode("bw");
+  struct Fmt {
+    int Format;
+    const char *pSrc;
+    int rBits, gBits, bBits;
+    bool Alpha;  // drawn over the background by its alpha
+  } const aFmt[] = {
+      {1, "bw", 8, 8, 8, false},   {2, "bw", 8, 8, 8, false},   {4, "bw", 8, 8, 8, false},
+      {5, "bw", 8, 8, 8, false},   {6, "bw", 8, 8, 8, false},   {7, "bw", 8, 8, 8, false},
+      {8, "op", 5, 6, 5, false},   {9, "op", 5, 6, 5, false},   {10, "op", 5, 5, 5, false},
+      {11, "op", 5, 5, 5, false},  {12, "op", 5, 6, 5, false},  {13, "op", 5, 6, 5, false},
+      {15, "al", 8, 8, 8, true},   {16, "al", 8, 8, 8, true},   {17, "op", 8, 8, 8, false},
+      {18, "al", 0, 0, 0, true},   {19, "op", 4, 4, 4, false},  {20, "op", 4, 4, 4, false},
+      {21, "op", 4, 4, 4, false},  {22, "op", 4, 4, 4, false},  {23, "op", 4, 4, 4, false},
+      {24, "op", 4, 4, 4, false},  {25, "al", 5, 5, 5, true},   {26, "al", 5, 5, 5, true},
+      {27, "al", 5, 6, 5, true},   {28, "al", 5, 6, 5, true},   {29, "al", 8, 8, 8, true},
+  };
+  const U32 Bk = 0x4080C0;  // display index 0xRRGGBB of the background colour 0xC08040
+  const U32 Fg = 0x10E020;  // the colour the alpha mask draws in
+  KIVO_SetFileAccess(&kDisk);
+  for (const Fmt &f : aFmt) {
+    SCOPED_TRACE(::testing::Message() << "FORMAT " << f.Format);
+    const std::string Name = "f" + std::to_string(f.Format) + ".dta";
+    const std::string Cmd = "cd " + g_Dir + " && " + Pictor + " " + f.pSrc + ".png -saveas" + Name + ",3," +
+                            std::to_string(f.Format) + " -exit";
+    ASSERT_EQ(0, std::system(Cmd.c_str())) << Cmd;
+    std::vector<U32> aData;
+    size_t Size = 0;
+    ASSERT_TRUE(ReadFile(g_Dir + "/" + Name, &aData, &Size));
+    ASSERT_GT(Size, 16u);
+    const std::vector<U32> &Src = !strcmp(f.pSrc, "al") ? aAl : !strcmp(f.pSrc, "op") ? aOp : aBw;
+    for (int Road = 0; Road < 3; Road++) {
+      SCOPED_TRACE(Road == 0 ? "memory" : Road == 1 ? "file" : "file by pieces");
+      GUI_SetBkColor(0xC08040);
+      GUI_Clear();
+      GUI_SetColor(0x20E010);
+      KIVO_DRAW Draw;
+      GUI_BITMAPSTREAM_INFO Info;
+      KIVO_RES_IMAGE Res = {Road ? Name.c_str() : nullptr, aData.data()};
+      KIVO_SetStreamedBitmap(&Draw, &Res, &Info);
+      ASSERT_EQ(W, Draw.xSize);
+      ASSERT_EQ(H, Draw.ySize);
+      if (Road == 2) GUI_ALLOC_FailNth(1);  // no buffer for the file: it is read piece by piece
+      KIVO_DrawObjectAt(&Draw, 5, 7);
+      GUI_ALLOC_FailNth(0);
+      int Bad = 0;
+      for (int y = 0; y < H + 2; y++) {
+        for (int x = 0; x < W + 6; x++) {
+          U32 Want = Bk;
+          int sx = x - 5, sy = y;
+          if (sx >= 0 && sx < W && sy < H) {
+            const U8 *p = (const U8 *)Src.data() + 4 * ((size_t)sy * W + sx);
+            unsigned r = Q(p[0], f.rBits), g = Q(p[1], f.gBits), b = Q(p[2], f.bBits), a = f.Alpha ? p[3] : 255;
+            if (f.Format == 18) r = Fg >> 16, g = Fg >> 8 & 0xFF, b = Fg & 0xFF;
+            auto Mix = [&](unsigned c, unsigned k) { return (c * a + k * (255 - a) + 127) / 255; };
+            if (a) Want = Mix(r, Bk >> 16) << 16 | Mix(g, Bk >> 8 & 0xFF) << 8 | Mix(b, Bk & 0xFF);
+          }
+          U32 Got = Px(x, y + 7);
+          if (Got != Want && Bad++ < 3) {
+            ADD_FAILURE() << "pixel " << sx << "," << sy << ": " << std::hex << Got << " want " << Want;
+          }
+        }
+      }
+      EXPECT_EQ(0, Bad);
+    }
+  }
+  KIVO_SetFileAccess(nullptr);
+  std::system(("rm -rf " + g_Dir).c_str());
+}
