@@ -39,6 +39,8 @@ void GUI_ALLOC_FailNth(int n);       /* n >= 1: the n-th allocation from now fai
 int GUI_ALLOC_GetNumLiveBlocks(void); /* fixed blocks and handles not yet freed */
 int GUI_ALLOC_GetNumAllocs(void);    /* allocation requests so far (failed ones included) */
 int GUI_ALLOC_GetNumLocks(void);     /* handles locked and not unlocked */
+U32 GUI_ALLOC_GetNumUsedBytes(void); /* bytes of the blocks not yet freed */
+U32 GUI_ALLOC_GetPeakBytes(int Reset); /* most bytes in use at once; Reset: start again from now */
 
 /* ---- Fill and copy routines (replaceable) ------------------------------------------------ */
 extern void *(*GUI__pfMemset)(void *pDest, int Fill, size_t NumBytes);
