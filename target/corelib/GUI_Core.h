@@ -293,7 +293,7 @@ int GUI__IsAlphaEnabled(void);
 void GUI__FillRectColor(int x0, int y0, int x1, int y1, LCD_COLOR Color);
 /* Gradients (window coordinates): H runs from Color0 at x0 to Color1 at x1 over rows y0 ... y1,
  * V from y0 to y1 over columns x0 ... x1. Each channel (transparency too) at position i of n + 1
- * steps is c0 + (c1 - c0) * i / n, rounded to the nearest. */
+ * steps is c0 + (c1 - c0) * i / n, rounded to the nearest (halves away from c0). */
 void GUI_DrawGradientH(int x0, int y0, int x1, int y1, LCD_COLOR Color0, LCD_COLOR Color1);
 void GUI_DrawGradientV(int x0, int y0, int x1, int y1, LCD_COLOR Color0, LCD_COLOR Color1);
 
