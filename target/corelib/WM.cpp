@@ -522,8 +522,8 @@ void WM__SetWindowRect(WM_HWIN hWin, int x0, int y0, int x1, int y1) {
   }
   MoveBy(hWin, x0 - p->x0, y0 - p->y0);
   p = Win(hWin);
-  p->x1 = x1 < x0 - 1 ? x0 - 1 : x1;
-  p->y1 = y1 < y0 - 1 ? y0 - 1 : y1;
+  p->x1 = x1;  /* may lie before x0 for a while, as rules are resolved one by one */
+  p->y1 = y1;
   if (Shown) {
     WM_InvalidateWindow(hWin);
   }

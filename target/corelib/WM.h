@@ -94,7 +94,7 @@ int WM_GetWindowSizeY(WM_HWIN hWin);
 void WM_GetWindowRectEx(WM_HWIN hWin, GUI_RECT *pRect);
 void WM_SetSize(WM_HWIN hWin, int xSize, int ySize);
 void WM_MoveTo(WM_HWIN hWin, int x, int y);          /* relative to the parent */
-/* Sets the window's rectangle (screen coordinates, inclusive; x1 < x0 makes it empty): its
+/* Sets the window's rectangle (screen coordinates, inclusive; x1 < x0 is empty): its
  * descendants move with its top left corner. Old and new areas are invalidated. */
 void WM__SetWindowRect(WM_HWIN hWin, int x0, int y0, int x1, int y1);
 
