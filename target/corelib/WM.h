@@ -174,15 +174,13 @@ int WIDGET_HandleActive(WM_HWIN hObj, WM_MESSAGE *pMsg);
  * failure. */
 #define WM_OBJECT_DISPOSE_SIZE 88
 #define WM_OBJECT_GET_DISPOSE  (WM_USER + 0)
-/* The parameter is the generated record of the window (a screen's root info): a block of
- * words whose word WM_OBJECT_PARA_CALLBACK (counted from 0) is the window's generated callback
- * or null. Every message the object window does not answer itself goes to that callback
- * (which passes what it does not handle on to WM_DefaultProc); without one, to
- * WM_DefaultProc. */
-#define WM_OBJECT_PARA_CALLBACK 7
 WM_HWIN WM_OBJECT_WINDOW_Create(const void *pDispose, WM_HWIN hParent, int Id);
 void WM_OBJECT_WINDOW_SetPara(WM_HWIN hWin, void *pPara);
 void *WM_OBJECT_WINDOW_GetPara(WM_HWIN hWin);   /* null for other windows */
+/* The window's generated callback (null: none): every message the object window does not
+ * answer itself goes to it (it passes on to WM_DefaultProc what it does not handle); without
+ * one, to WM_DefaultProc. */
+void WM_OBJECT_WINDOW_SetCallback(WM_HWIN hWin, WM_CALLBACK *cb);
 
 /* Deletes every window and the desktop (the end of an application, tests). */
 void WM_Exit(void);

@@ -10,6 +10,7 @@ namespace {
 struct OBJECT_WINDOW {
   U8 aDispose[WM_OBJECT_DISPOSE_SIZE];
   void *pPara;
+  WM_CALLBACK *cb;     /* the generated callback: what the window does not answer */
 };
 
 void ObjectCallback(WM_MESSAGE *pMsg) {
@@ -26,7 +27,7 @@ void ObjectCallback(WM_MESSAGE *pMsg) {
     }
     default: {
       OBJECT_WINDOW *p = (OBJECT_WINDOW *)WM__GetExtraPtr(pMsg->hWin);
-      WM_CALLBACK *cb = p && p->pPara ? ((WM_CALLBACK *const *)p->pPara)[WM_OBJECT_PARA_CALLBACK] : nullptr;
+      WM_CALLBACK *cb = p ? p->cb : nullptr;
       if (cb) {
         cb(pMsg);
       } else {
@@ -72,6 +73,12 @@ WM_HWIN WM_OBJECT_WINDOW_Create(const void *pDispose, WM_HWIN hParent, int Id) {
 void WM_OBJECT_WINDOW_SetPara(WM_HWIN hWin, void *pPara) {
   if (WM__GetCallback(hWin) == ObjectCallback) {
     ((OBJECT_WINDOW *)WM__GetExtraPtr(hWin))->pPara = pPara;
+  }
+}
+
+void WM_OBJECT_WINDOW_SetCallback(WM_HWIN hWin, WM_CALLBACK *cb) {
+  if (WM__GetCallback(hWin) == ObjectCallback) {
+    ((OBJECT_WINDOW *)WM__GetExtraPtr(hWin))->cb = cb;
   }
 }
 

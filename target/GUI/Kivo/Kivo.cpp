@@ -362,6 +362,7 @@ WM_HWIN KIVO_CreateRoot(KIVO_ROOT_INFO *pRootInfo, WM_HWIN hParent) {
     return 0;
   }
   WM_OBJECT_WINDOW_SetPara(hWin, pRootInfo);
+  WM_OBJECT_WINDOW_SetCallback(hWin, (WM_CALLBACK *)pRootInfo->pVoid);
   if (KIVO_DISPOSE *pD = KIVO__GetDispose(hWin)) {
     pD->IsRoot |= 1;
   }

@@ -108,7 +108,8 @@ typedef struct {
   I32 NumSetup;
   const KIVO_ACTION_ITEM *aAction;
   I32 NumActions;
-  const void *pVoid;      /* the screen's generated callback (WM_CALLBACK *), or null */
+  const void *pVoid;      /* the screen's generated callback (WM_CALLBACK *) or null: its
+                           * window hands it every message it does not answer itself */
   WM_HWIN hWin;           /* written by the runtime */
 } KIVO_ROOT_INFO;
 
