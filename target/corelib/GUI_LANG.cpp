@@ -41,7 +41,7 @@ U32 Read(GUI_GET_DATA_FUNC *pfGetData, void *p, char *pDest, U32 Max) {
     if (n > (int)Want) n = (int)Want;
     if (pDest) memcpy(pDest + Off, pData, (size_t)n);
     Off += (U32)n;
-    if (n < (int)Want || Off >= 0x1000000) return Off;
+    if (Off >= 0x1000000) return Off;  /* a short piece is not the end: only 0 is */
   }
 }
 
