@@ -37,6 +37,22 @@ void FreeBuffers(FLEXCOLOR_CONTEXT *p) {
   p->IsInitialised = 0;
 }
 
+/* The bus slots the mode needs: the writes of its interface's group and, without a cache, its
+ * multiple read. */
+bool BusReady(const FLEXCOLOR_CONTEXT *p) {
+  const PORT_API &b = p->Port;
+  switch (p->InterfaceWidth) {
+  case 8:
+    return b.pfWrite8_A0 && b.pfWrite8_A1 && b.pfWriteM8_A0 && b.pfWriteM8_A1 && (p->UseCache || b.pfReadM8_A1);
+  case 9:
+  case 16:
+    return b.pfWrite16_A0 && b.pfWrite16_A1 && b.pfWriteM16_A0 && b.pfWriteM16_A1 && (p->UseCache || b.pfReadM16_A1);
+  case 18:
+    return b.pfWrite32_A0 && b.pfWrite32_A1 && b.pfWriteM32_A0 && b.pfWriteM32_A1 && (p->UseCache || b.pfReadM32_A1);
+  }
+  return false;
+}
+
 /* Sends the rectangle from the cache even while the cache is locked. */
 void SendNow(FLEXCOLOR_CONTEXT *p, int x0, int y0, int x1, int y1) {
   I32 Locked = p->CacheLocked;
@@ -152,7 +168,7 @@ int Init(DEVICE *pDevice) {
   FreeBuffers(p);
   if (p->vxSize < p->xSize) p->vxSize = p->xSize;
   if (p->vySize < p->ySize) p->vySize = p->ySize;
-  if (p->vxSize <= 0 || p->vySize <= 0 || !p->IndexSize) {
+  if (p->vxSize <= 0 || p->vySize <= 0 || !p->IndexSize || !BusReady(p)) {
     return 1;
   }
   const int Line = p->vxSize > p->vySize ? p->vxSize : p->vySize;

@@ -62,9 +62,13 @@ void SetReadMode(FLEXCOLOR_CONTEXT *p, int OnOff, int OptionBit2) {
   }
 }
 
+/* Status register; 0 (ready) when the bus cannot read single items. */
 U32 ReadStatus(FLEXCOLOR_CONTEXT *p) {
   Reg(p, 0x50);
-  return p->InterfaceWidth == 16 ? p->Port.pfRead16_A1() : p->Port.pfRead8_A1();
+  if (p->InterfaceWidth == 16) {
+    return p->Port.pfRead16_A1 ? p->Port.pfRead16_A1() : 0;
+  }
+  return p->Port.pfRead8_A1 ? p->Port.pfRead8_A1() : 0;
 }
 
 /* Rectangle fill by the controller; XOR goes to the fill this one replaced. */
