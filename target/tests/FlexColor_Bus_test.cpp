@@ -56,6 +56,37 @@ TEST(FlexColorBus, Window66712) {
             BENCH_Bus_Trace());
 }
 
+/* Offsets are added to what goes to the controller; the shifted 18-bit variant moves registers
+ * and values up by one bit. */
+TEST(FlexColorBus, OffsetsAndShiftedBus) {
+  {
+    BENCH_Bus_Reset();
+    DEVICE *d = GUI_DEVICE_Create(&GUIDRV_FlexColor_API, &LCD_API_ColorConv_M565, 0, 0);
+    GUIDRV_FlexColor_SetBus(d, BENCH_Bus_GetPort());
+    CONFIG_FLEXCOLOR c = {0, 0x102, 3, 1, 0};
+    GUIDRV_FlexColor_Config(d, &c);
+    GUIDRV_FlexColor_SetFunc66712(d);
+    GUIDRV_FlexColor_SetMode16bppC1B8(d);
+    FLEXCOLOR_CONTEXT *p = (FLEXCOLOR_CONTEXT *)d->pDriverContext;
+    p->pfSetWindow(p, 1, 2, 5, 7);
+    EXPECT_EQ("C00 C03 D03 C00 C02 D01 C00 C07 D05 C00 C06 D00 C00 C05 D07 C00 C04 D01 C00 C09 D0A C00 C08 D00 C00 C22",
+              BENCH_Bus_Trace());
+    GUIDRV_FlexColor_SetInterface66712_B18(d, 1);
+    GUIDRV_FlexColor_SetMode18bppC1B18(d);
+    BENCH_Bus_ClearEvents();
+    p->pfSetReg(p, 0x16);
+    p->pfWritePara(p, 0x20);
+    ASSERT_EQ(2u, BENCH_Bus_GetEvents().size());
+    EXPECT_EQ(BENCH_WRITE32_A0, BENCH_Bus_GetEvents()[0].Slot);
+    EXPECT_EQ(0x2Cu, BENCH_Bus_GetEvents()[0].aItem[0]);
+    EXPECT_EQ(0x40u, BENCH_Bus_GetEvents()[1].aItem[0]);
+    EXPECT_EQ(1, p->BusShift);
+    DEVICE *pd = d;
+    ((DEVFUNC_DEVICE)d->pDeviceApi->pfGetDevFunc(&pd, FUNC_EXIT))(d);
+    GUI_DEVICE_Delete(d);
+  }
+}
+
 TEST(FlexColorBus, OrientationRegisters) {
   struct {
     const char *Group;
