@@ -5,7 +5,8 @@
 #     update), the cached variant unlocked, the uncached variant (which reads the display) and a
 #     full-frame redraw, each against the lower limit: the display bytes that really changed,
 #     counted by the controller model;
-#  2. instructions per drawn pixel (valgrind's callgrind, measured inside BenchRun only) of the
+#  2. instructions per drawn pixel (valgrind's callgrind, measured inside BenchRun only; and on
+#     the emulated Cortex-M4, counted by the emulator plugin between the bench markers) of the
 #     cached FillRect and DrawBitmap against the generic GUIDRV__NoOpt_ path on the same device.
 # Aims: cached within 1.5 times the lower limit; fills at least 5 times fewer instructions.
 #
@@ -20,7 +21,7 @@ done
 WORK=$(mktemp -d /tmp/spage-bench.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT INT TERM
 g++ -m32 -std=c++17 -O2 -g -o "$WORK/bench" "$ROOT/bench/target_spage_bench.cpp" \
-  -I"$ROOT/target/corelib" -I"$ROOT/target/GUI/DisplayDriver" -I"$ROOT/target/testbench" \
+  -I"$ROOT/bench" -I"$ROOT/target/corelib" -I"$ROOT/target/GUI/DisplayDriver" -I"$ROOT/target/testbench" \
   "$LIB/libnuvel_target.a" "$LIB/libnuvel_testbench.a" "$LIB/libnuvel_corelib.a"
 
 echo "== bytes on the bus, 60 UI updates (ratio = bytes / changed display bytes) =="
@@ -34,11 +35,26 @@ ir() {
     "$WORK/bench" ipp "$1" "$N" >/dev/null 2>"$WORK/cg.$1.log" || { cat "$WORK/cg.$1.log" >&2; exit 1; }
   sed -n 's/^summary: *//p' "$WORK/cg.$1"
 }
+# The same measurement on the emulated Cortex-M4 (target-m4 build), when it is there.
+. "$ROOT/bench/m4count.sh"
+M4=0
+if m4_available && m4_link "$WORK/bench.elf" "$ROOT/bench/target_spage_bench.cpp" 2>"$WORK/m4.log"; then
+  M4=1
+else
+  echo "(Cortex-M4 counts skipped: build the target-m4 preset and install qemu-system-arm)" >&2
+fi
+m4ir() { m4_insns "$WORK/bench.elf" ipp "$1" "$N"; }
 echo "== instructions per drawn pixel ($N operations of 64 x 32, cache locked, one flush) =="
-printf '%-8s %14s %14s %8s\n' "op" "cached driver" "NoOpt path" "ratio"
+printf '%-8s %-7s %14s %14s %8s\n' "op" "cpu" "cached driver" "NoOpt path" "ratio"
 for op in fill bitmap; do
   own=$(ir "$op-own")
   gen=$(ir "$op-noopt")
   awk -v o="$own" -v g="$gen" -v p="$PIXELS" -v op="$op" \
-    'BEGIN { printf "%-8s %14.2f %14.2f %8.1f\n", op, o / p, g / p, g / o }'
+    'BEGIN { printf "%-8s %-7s %14.2f %14.2f %8.1f\n", op, "x86", o / p, g / p, g / o }'
+  if [ "$M4" = 1 ]; then
+    own=$(m4ir "$op-own")
+    gen=$(m4ir "$op-noopt")
+    awk -v o="$own" -v g="$gen" -v p="$PIXELS" -v op="$op" \
+      'BEGIN { printf "%-8s %-7s %14.2f %14.2f %8.1f\n", op, "M4", o / p, g / p, g / o }'
+  fi
 done

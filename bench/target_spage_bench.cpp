@@ -7,6 +7,7 @@
 #include "GUIDRV_SPage.h"
 #include "BENCH_Bus.h"
 #include "controllers/SPageControllers.h"
+#include "bench_marks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -170,7 +171,9 @@ int main(int argc, char **argv) {
                                   NullReadM, NullReadM};
     DEVICE *d = Open(&GUIDRV_SPage_4C1_API, &Port, "ST75256");
     std::vector<U8> aBitmap = Glyph(64, 32, 5);
+    BenchMarkStart();
     BenchRun(d, argv[2], std::atoi(argv[3]), aBitmap.data());
+    BenchMarkStop();
     std::printf("%zu bytes\n", g_NumBytes);
     GUI_Exit();
     return 0;

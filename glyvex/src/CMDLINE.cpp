@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -251,6 +253,24 @@ static void _ReplaceFont(FONT_DATA* pNew) {
   CMDLINE_pFont = pNew;
 }
 
+/* A FACE argument names a font file when it ends in a font file's extension and is a path
+   (holds a '/') or an existing file. Returns the path, nullptr for a face name, or
+   _sNoSuchFile for a path that names no file. */
+static const char _sNoSuchFile[] = "";
+static const char* _FontFileOf(const char* sFace) {
+  static const char* const asExt[] = {".ttf", ".otf", ".ttc", ".pfb", ".pcf", ".bdf"};
+  size_t n = std::strlen(sFace);
+  bool ext = false;
+  for (const char* e : asExt) {
+    if (n > 4 && strcasecmp(sFace + n - 4, e) == 0) ext = true;
+  }
+  if (!ext) return nullptr;
+  struct stat st;
+  bool isFile = stat(sFace, &st) == 0 && S_ISREG(st.st_mode);
+  if (isFile) return sFace;
+  return std::strchr(sFace, '/') ? _sNoSuchFile : nullptr;
+}
+
 static void _Exec_create(void) {
   char face[200], style[200], type[200], enc[200], method[200] = "OS";
   if (CMDLINE_GetString(face, 199) || !CMDLINE_CheckSeparator(',')) return;
@@ -262,7 +282,15 @@ static void _Exec_create(void) {
   if (CMDLINE_TestOptional(',')) {
     if (CMDLINE_GetString(method, 199)) return;
   }
-  if (!SYSFONT_FaceExists(face)) {
+  /* FACE may name a font file instead of an installed face. */
+  const char* sFile = _FontFileOf(face);
+  if (sFile == _sNoSuchFile) {
+    char ac[300];
+    std::snprintf(ac, sizeof ac, "Font file not found: %s", face);
+    _Fail(ac);
+    return;
+  }
+  if (!sFile && !SYSFONT_FaceExists(face)) {
     _Fail("Font does not exist");
     return;
   }
@@ -295,9 +323,9 @@ static void _Exec_create(void) {
   lf.Weight = weight;
   lf.Italic = static_cast<uint8_t>(italic);
   lf.CharSet = 1;
-  std::memcpy(lf.FaceName, face, std::min(std::strlen(face), sizeof lf.FaceName - 1));
+  if (!sFile) std::memcpy(lf.FaceName, face, std::min(std::strlen(face), sizeof lf.FaceName - 1));
   unsigned before = ERR_GetCount();
-  FONT_DATA* f = GEN_CreateFont(&lf, t - 1, e - 1, m - 1);
+  FONT_DATA* f = GEN_CreateFont(&lf, t - 1, e - 1, m - 1, sFile);
   if (!f) {
     if (ERR_GetCount() == before) ERR_Report("Could not create font!");
     _ParseError = 1;
