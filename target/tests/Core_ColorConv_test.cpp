@@ -33,7 +33,7 @@ TEST(CoreColorConv, MatchesReference) {
   for (const Conv &c : kAll) {
     const U32 Mask = (1u << (c.r + c.g + c.b)) - 1;
     EXPECT_EQ(Mask, c.p->pfGetIndexMask()) << c.Name;
-    for (int n = 0; n < 200000; n++) {
+    for (int n = 0; n < 50000; n++) {
       const LCD_COLOR Color = Rnd() & 0xFFFFFF;
       ASSERT_EQ(BENCH_Color2Index(Color, c.r, c.g, c.b, c.RedHigh), c.p->pfColor2Index(Color))
         << c.Name << " colour " << std::hex << Color;

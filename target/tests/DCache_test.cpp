@@ -215,7 +215,9 @@ TEST(DCache, EndToEndOverColourController) {
   const DEVICE_API *a = d->pDeviceApi;
   for (int Round = 0; Round < 8; Round++) {
     const bool Defer = Round % 2 == 1;
-    if (Defer) ASSERT_EQ(0, LCD_ControlCacheEx(2, CACHE_LOCK));
+    if (Defer) {
+      ASSERT_EQ(0, LCD_ControlCacheEx(2, CACHE_LOCK));
+    }
     for (int i = 0; i < 40; i++) {
       const int Mode = R(0, 4) == 0 ? LCD_DRAWMODE_XOR : 0;
       const U32 c = U32(R(0, 3));
@@ -254,7 +256,9 @@ TEST(DCache, EndToEndOverColourController) {
       }
       }
     }
-    if (Defer) ASSERT_EQ(0, LCD_ControlCacheEx(2, CACHE_UNLOCK));
+    if (Defer) {
+      ASSERT_EQ(0, LCD_ControlCacheEx(2, CACHE_UNLOCK));
+    }
     GUI_pContext->DrawMode = 0;
     for (int y = 0; y < ys; y++) {
       for (int x = 0; x < xs; x++) {

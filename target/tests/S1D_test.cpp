@@ -45,10 +45,10 @@ template <class F> F Func(DEVICE *d, int Code) {
 }
 
 struct Rig13781 {
+  const Table &T;
   S1D13781Model Model;
   DEVICE *pDevice;
   int xs, ys, Bytes, PhysW;
-  const Table &T;
   Rig13781(const Table &t, int x, int y) : T(t), xs(x), ys(y), Bytes(t.Bpp / 8) {
     BENCH_Bus_Reset();
     BENCH_Display_Reset();

@@ -132,7 +132,9 @@ TEST(SHMem, RandomDrawingEqualsCanvas) {
     const unsigned Max = (1u << t.Bpp) - 1;
     for (int Round = 0; Round < 6; Round++) {
       const bool Lock = Round % 2 == 1;
-      if (Lock) ASSERT_EQ(0, R.Func<DEVFUNC_CONTROLCACHE>(FUNC_CONTROLCACHE)(d, CACHE_LOCK));
+      if (Lock) {
+        ASSERT_EQ(0, R.Func<DEVFUNC_CONTROLCACHE>(FUNC_CONTROLCACHE)(d, CACHE_LOCK));
+      }
       const long Lines = R.pModel->LinesWritten();
       for (int i = 0; i < 60; i++) {
         const unsigned c = unsigned(Rn(0, int(Max)));

@@ -3,7 +3,7 @@
  * cursor through low/high byte registers 0x02 to 0x09, memory access register 0x22, scan
  * orientation in register 0x16. Buses of 8, 9, 16 and 18 bits (9 and 18 in two variants).
  */
-#include "GUIDRV_FlexColor_Func.h"
+#include "GUIDRV_FlexColor_FuncSet_Private.h"
 
 using namespace flexcolor;
 

@@ -6,7 +6,7 @@
  * ordered first, and the scan bits make the controller fill the window in logical order.
  * 8- and 16-bit buses.
  */
-#include "GUIDRV_FlexColor_Func.h"
+#include "GUIDRV_FlexColor_FuncSet_Private.h"
 
 using namespace flexcolor;
 

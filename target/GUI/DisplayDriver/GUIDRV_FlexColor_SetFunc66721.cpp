@@ -7,7 +7,7 @@
  * that takes a 16-bit colour index and is installed only in 16-bit modes. 8- and 16-bit buses;
  * the controller keeps one scan orientation.
  */
-#include "GUIDRV_FlexColor_Func.h"
+#include "GUIDRV_FlexColor_FuncSet_Private.h"
 
 using namespace flexcolor;
 

@@ -4,7 +4,7 @@
  * commands 0xF4 to 0xF7 each followed by its value as a command byte, scan orientation through
  * 0x88 (increment direction) and 0xC0 (mirrors). With swapped axes the driver exchanges x and y.
  */
-#include "GUIDRV_FlexColor_Func.h"
+#include "GUIDRV_FlexColor_FuncSet_Private.h"
 
 using namespace flexcolor;
 

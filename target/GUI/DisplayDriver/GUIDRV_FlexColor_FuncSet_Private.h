@@ -1,10 +1,10 @@
 /*
- * GUIDRV_FlexColor_Func.h: helpers shared by the controller function sets of the command-driven
+ * GUIDRV_FlexColor_FuncSet_Private.h: helpers shared by the controller function sets of the command-driven
  * colour family: the context, controller coordinates and the register access pairs that several
  * sets use.
  */
-#ifndef GUIDRV_FLEXCOLOR_FUNC_H
-#define GUIDRV_FLEXCOLOR_FUNC_H
+#ifndef GUIDRV_FLEXCOLOR_FUNCSET_PRIVATE_H
+#define GUIDRV_FLEXCOLOR_FUNCSET_PRIVATE_H
 
 #include "GUIDRV_FlexColor.h"
 

@@ -1,5 +1,5 @@
 /*
- * GUIDRV_FlexColor_Mode.h: the pixel modes of the command-driven colour family, written once
+ * GUIDRV_FlexColor_Format.h: the pixel modes of the command-driven colour family, written once
  * for every bus (bytes, 16-bit items, 32-bit items, three bytes per pixel) with or without
  * cache. Each mode source instantiates Mode<> and defines its GUIDRV_FlexColor_SetMode*.
  *
@@ -10,8 +10,8 @@
  * Uncached modes stream to the controller and read it back for XOR.
  * The core has clipped every rectangle and bitmap to the drawable area before a mode sees it.
  */
-#ifndef GUIDRV_FLEXCOLOR_MODE_H
-#define GUIDRV_FLEXCOLOR_MODE_H
+#ifndef GUIDRV_FLEXCOLOR_FORMAT_H
+#define GUIDRV_FLEXCOLOR_FORMAT_H
 
 #include "GUIDRV_FlexColor.h"
 
