@@ -8,6 +8,8 @@
 #include "GUIDRV_FlexColor.h"
 #include "GUIDRV_S1D13781.h"
 #include "BENCH_Bus.h"
+#include "BENCH_Display.h"
+#include "bench_marks.h"
 #include "controllers/FlexColorControllers.h"
 #include "controllers/S1DControllers.h"
 
@@ -68,7 +70,7 @@ void Draw(DEVICE *d, int Frame, int Widget, Update *pU) {
     break;
   }
   case 1: {  // list: the selected row moves; old and new row are each one update
-    const int Row = (Frame / 2) % 8 + (Frame & 1 ? 0 : 1) * 0;
+    const int Row = (Frame / 2) % 8;
     *pU = {10, 40 + 20 * Row, 200, 59 + 20 * Row};
     GUI_SetColorIndex((Frame & 1) ? 0xFFE0 : 0x0000);
     a->pfFillRect(d, pU->x0, pU->y0, pU->x1, pU->y1);
@@ -182,12 +184,15 @@ extern "C" __attribute__((noinline)) void BenchRun(DEVICE *d, const char *sMode,
 }
 
 int main(int argc, char **argv) {
+  BENCH_Display_Reset();  // the bench's display callback answers the core
   if (argc >= 2 && !std::strcmp(argv[1], "bus")) return Bus();
   if (argc >= 2 && !std::strcmp(argv[1], "s1d")) return S1D();
   if (argc >= 4 && !std::strcmp(argv[1], "ipp")) {
     DEVICE *d = OpenFlex(&kNullPort);
     LCD_ControlCacheEx(0, CACHE_LOCK);
+    BenchMarkStart();
     BenchRun(d, argv[2], std::atoi(argv[3]));
+    BenchMarkStop();
     LCD_ControlCacheEx(0, CACHE_UNLOCK);
     GUI_Exit();
     return 0;
