@@ -32,10 +32,17 @@ void SwapPort(PORT_API *pPort) {
 void FreeBuffers(FLEXCOLOR_CONTEXT *p) {
   GUI_ALLOC_FreeFixedBlock(p->pCache);
   GUI_ALLOC_FreeFixedBlock(p->pLineBuffer);
+  GUI_ALLOC_FreeFixedBlock(p->paSpan);
+  GUI_ALLOC_FreeFixedBlock(p->paNumSpans);
   p->pCache = nullptr;
   p->pLineBuffer = nullptr;
+  p->paSpan = nullptr;
+  p->paNumSpans = nullptr;
   p->IsInitialised = 0;
 }
+
+/* A window set-up costs about as much as this many pixels. */
+const int kWindowPixels = 8;
 
 /* The bus slots the mode needs: the writes of its interface's group and, without a cache, its
  * multiple read. */
@@ -62,11 +69,112 @@ void SendNow(FLEXCOLOR_CONTEXT *p, int x0, int y0, int x1, int y1) {
   p->CacheLocked = Locked;
 }
 
+/* Sends the waiting row spans as rectangles, top down: a span joins the rectangle above it that
+ * it overlaps while the joined rectangle costs no more than the two apart. */
 void Flush(FLEXCOLOR_CONTEXT *p) {
-  if (p->DirtyX0 <= p->DirtyX1 && p->DirtyY0 <= p->DirtyY1) {
-    SendNow(p, p->DirtyX0, p->DirtyY0, p->DirtyX1, p->DirtyY1);
+  if (p->DirtyY0 > p->DirtyY1 || !p->paSpan) {
+    GUIDRV_FlexColor__ClearCacheRect(p);
+    return;
   }
+  struct Open {
+    int a, b, r0, r1;
+    long Cost;
+  };
+  Open aOpen[2 * FLEXCOLOR_SPANS];
+  int NumOpen = 0;
+  p->Flushing = 1;
+  for (int r = p->DirtyY0; r <= p->DirtyY1 + 1; r++) {
+    const int n = r <= p->DirtyY1 ? p->paNumSpans[r] : 0;
+    const I16 *ps = p->paSpan + size_t(r) * 2 * FLEXCOLOR_SPANS;
+    bool aUsed[2 * FLEXCOLOR_SPANS] = {};
+    Open aNew[FLEXCOLOR_SPANS];
+    int NumNew = 0;
+    for (int i = 0; i < n; i++) {
+      const int sa = ps[2 * i], sb = ps[2 * i + 1];
+      int k = 0;
+      for (; k < NumOpen; k++) {
+        Open &o = aOpen[k];
+        if (aUsed[k] || sb < o.a || sa > o.b) continue;
+        const int ma = sa < o.a ? sa : o.a, mb = sb > o.b ? sb : o.b;
+        const long Merged = kWindowPixels + long(mb - ma + 1) * (o.r1 - o.r0 + 2);
+        if (Merged <= o.Cost + kWindowPixels + (sb - sa + 1)) {
+          o.a = ma;
+          o.b = mb;
+          o.r1 = r;
+          o.Cost = Merged;
+          aUsed[k] = true;
+          break;
+        }
+      }
+      if (k == NumOpen) {
+        aNew[NumNew++] = Open{sa, sb, r, r, long(kWindowPixels + (sb - sa + 1))};
+      }
+    }
+    /* Rectangles that did not grow in this row are complete. */
+    int Keep = 0;
+    for (int k = 0; k < NumOpen; k++) {
+      if (aUsed[k]) {
+        aOpen[Keep++] = aOpen[k];
+      } else {
+        SendNow(p, aOpen[k].a, aOpen[k].r0, aOpen[k].b, aOpen[k].r1);
+      }
+    }
+    NumOpen = Keep;
+    for (int k = 0; k < NumNew; k++) {
+      if (NumOpen == 2 * FLEXCOLOR_SPANS) {
+        SendNow(p, aOpen[0].a, aOpen[0].r0, aOpen[0].b, aOpen[0].r1);
+        for (int j = 1; j < NumOpen; j++) aOpen[j - 1] = aOpen[j];
+        NumOpen--;
+      }
+      aOpen[NumOpen++] = aNew[k];
+    }
+  }
+  p->Flushing = 0;
   GUIDRV_FlexColor__ClearCacheRect(p);
+}
+
+/* Adds the span [x0, x1] to row y: joined with spans it overlaps or nearly touches; when the row
+ * is full, the two spans closest together are joined. */
+void AddSpan(FLEXCOLOR_CONTEXT *p, int y, int x0, int x1) {
+  const int kGap = 2;
+  I16 *ps = p->paSpan + size_t(y) * 2 * FLEXCOLOR_SPANS;
+  int n = p->paNumSpans[y];
+  /* Join every span within reach, then insert in order. */
+  int i = 0;
+  while (i < n) {
+    if (ps[2 * i] - kGap - 1 <= x1 && x0 <= ps[2 * i + 1] + kGap + 1) {
+      if (ps[2 * i] < x0) x0 = ps[2 * i];
+      if (ps[2 * i + 1] > x1) x1 = ps[2 * i + 1];
+      for (int j = i + 1; j < n; j++) {
+        ps[2 * j - 2] = ps[2 * j];
+        ps[2 * j - 1] = ps[2 * j + 1];
+      }
+      n--;
+    } else {
+      i++;
+    }
+  }
+  if (n == FLEXCOLOR_SPANS) {
+    int Best = 0;
+    for (int j = 1; j + 1 < n; j++) {
+      if (ps[2 * j + 2] - ps[2 * j + 1] < ps[2 * Best + 2] - ps[2 * Best + 1]) Best = j;
+    }
+    ps[2 * Best + 1] = ps[2 * Best + 3];
+    for (int j = Best + 1; j + 1 < n; j++) {
+      ps[2 * j] = ps[2 * j + 2];
+      ps[2 * j + 1] = ps[2 * j + 3];
+    }
+    n--;
+  }
+  int k = n;
+  while (k > 0 && ps[2 * k - 2] > x0) {
+    ps[2 * k] = ps[2 * k - 2];
+    ps[2 * k + 1] = ps[2 * k - 1];
+    k--;
+  }
+  ps[2 * k] = I16(x0);
+  ps[2 * k + 1] = I16(x1);
+  p->paNumSpans[y] = U8(n + 1);
 }
 
 /* ---- Device table ---- */
@@ -177,6 +285,15 @@ int Init(DEVICE *pDevice) {
     return 1;
   }
   if (p->UseCache) {
+    p->paSpan = (I16 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(p->vySize) * 2 * FLEXCOLOR_SPANS * sizeof(I16));
+    p->paNumSpans = p->paSpan ? (U8 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(p->vySize)) : nullptr;
+    if (!p->paNumSpans) {
+      FreeBuffers(p);
+      return 1;
+    }
+    GUI__pfMemset(p->paNumSpans, 0, size_t(p->vySize));
+  }
+  if (p->UseCache) {
     const GUI_ALLOC_DATATYPE NumBytes = GUI_ALLOC_DATATYPE(p->vxSize) * p->vySize * (p->IndexSize / 8);
     p->pCache = GUI_ALLOC_GetFixedBlock(NumBytes);
     if (!p->pCache) {
@@ -187,6 +304,7 @@ int Init(DEVICE *pDevice) {
   }
   p->CacheStride = p->vxSize;
   p->CachePos = 0;
+  p->Flushing = 0;
   EmptyDirty(p);
   LCD_PIXELINDEX Mask = p->BitsPerPixel >= 32 ? 0xFFFFFFFFu : ((1u << p->BitsPerPixel) - 1);
   p->IndexMask = GUI__GetIndexMask(pDevice) & Mask;
@@ -380,6 +498,10 @@ LCD_PIXELINDEX GUIDRV_FlexColor__GetPixelIndexCache(DEVICE *pDevice, int x, int 
 
 void GUIDRV_FlexColor__SetPixelIndexCache(DEVICE *pDevice, int x, int y, LCD_PIXELINDEX Index) {
   FLEXCOLOR_CONTEXT *p = Ctx(pDevice);
+  p->CachePos = y * p->CacheStride + x;
+  if (p->pfReadData(p) == Index) {
+    return; /* the display shows it already */
+  }
   if (!p->CacheLocked) {
     p->pfSetWindow(p, x, y, x, y);
   }
@@ -413,14 +535,32 @@ void GUIDRV_FlexColor__SetCacheRect(FLEXCOLOR_CONTEXT *p, int x0, int y0, int x1
 }
 
 void GUIDRV_FlexColor__AddCacheRect(FLEXCOLOR_CONTEXT *p, int x0, int y0, int x1, int y1) {
+  if (!p->paSpan || x0 > x1 || y0 > y1) {
+    return;
+  }
   if (x0 < p->DirtyX0) p->DirtyX0 = x0;
   if (y0 < p->DirtyY0) p->DirtyY0 = y0;
   if (x1 > p->DirtyX1) p->DirtyX1 = x1;
   if (y1 > p->DirtyY1) p->DirtyY1 = y1;
+  for (int y = y0; y <= y1; y++) {
+    AddSpan(p, y, x0, x1);
+  }
 }
 
 void GUIDRV_FlexColor__ClearCacheRect(FLEXCOLOR_CONTEXT *p) {
+  if (p->Flushing) {
+    return; /* the flush clears when it is done */
+  }
+  if (p->paNumSpans && p->DirtyY0 <= p->DirtyY1) {
+    GUI__pfMemset(p->paNumSpans + p->DirtyY0, 0, size_t(p->DirtyY1 - p->DirtyY0 + 1));
+  }
   EmptyDirty(p);
+}
+
+void GUIDRV_FlexColor__SendDirty(FLEXCOLOR_CONTEXT *p) {
+  if (!p->CacheLocked) {
+    Flush(p);
+  }
 }
 
 void GUIDRV_FlexColor__SetSubRect(FLEXCOLOR_CONTEXT *p, int x0, int y0, int x1, int y1) {

@@ -12,6 +12,11 @@
  * size) and the line buffer, lets the application initialise the controller (CMD_INIT) and sets
  * the controller's orientation.
  *
+ * Cached modes send only what an operation changed in the cache: per row up to 8 spans of
+ * items whose value changed; a flush joins spans of consecutive rows that overlap into one
+ * window where that costs less than a window of their own (nothing when nothing changed).
+ * While the cache is locked the spans collect until the flush.
+ *
  * All coordinates the modules and function sets handle are logical; the cache holds logical
  * pixels, row after row, CacheStride items per row. Function sets that need physical addresses
  * map through GUIDRV_FlexColor__GetPhysCol/Row.
@@ -37,6 +42,7 @@ typedef struct {
 } CONFIG_FLEXCOLOR;
 
 #define FLEXCOLOR_STAGING_BYTES 752
+#define FLEXCOLOR_SPANS 8
 
 struct FLEXCOLOR_CONTEXT {
   I32 xSize, ySize, vxSize, vySize;
@@ -63,7 +69,10 @@ struct FLEXCOLOR_CONTEXT {
   I32 CacheStride;      /* items per cache row */
   I32 CacheLocked;
   I32 CachePos;         /* item index of the current position */
-  I32 DirtyX0, DirtyY0, DirtyX1, DirtyY1; /* rectangle waiting for a flush; empty X0 > X1 */
+  I32 DirtyX0, DirtyY0, DirtyX1, DirtyY1; /* bounds of what waits for a flush; empty X0 > X1 */
+  I16 *paSpan;          /* per cache row FLEXCOLOR_SPANS spans (x0, x1) waiting for a flush */
+  U8 *paNumSpans;       /* per cache row: spans in use, sorted, apart by more than 2 items */
+  I32 Flushing;         /* 1 while a flush sends: the mode's clearing waits for its end */
   I32 RectX0, RectY0, RectX1, RectY1;     /* rectangle of the current operation */
   U8 aTransfer[4];
   void *pLineBuffer;    /* one line of 32-bit items (vxSize, at least 1) */
@@ -121,13 +130,14 @@ LCD_PIXELINDEX GUIDRV_FlexColor__GetPixelIndexNoCache(DEVICE *pDevice, int x, in
 void GUIDRV_FlexColor__SetPixelIndexNoCache(DEVICE *pDevice, int x, int y, LCD_PIXELINDEX Index);
 
 /* Cache rectangle bookkeeping. SetCacheRect makes the rectangle the current one and positions
- * the cache at its top left corner; AddCacheRect adds it to the rectangle waiting for a flush;
- * ClearCacheRect forgets that rectangle. SetSubRect sets the controller window to a span of one
+ * the cache at its top left corner; AddCacheRect adds it to what waits for a flush (row spans);
+ * ClearCacheRect forgets that; SendDirty flushes it now unless the cache is locked. SetSubRect sets the controller window to a span of one
  * line (not needed, and not sent, with a cache) and positions the cache at its start;
  * ManageRect ends a line's window use. */
 void GUIDRV_FlexColor__SetCacheRect(FLEXCOLOR_CONTEXT *pContext, int x0, int y0, int x1, int y1);
 void GUIDRV_FlexColor__AddCacheRect(FLEXCOLOR_CONTEXT *pContext, int x0, int y0, int x1, int y1);
 void GUIDRV_FlexColor__ClearCacheRect(FLEXCOLOR_CONTEXT *pContext);
+void GUIDRV_FlexColor__SendDirty(FLEXCOLOR_CONTEXT *pContext);
 void GUIDRV_FlexColor__SetSubRect(FLEXCOLOR_CONTEXT *pContext, int x0, int y0, int x1, int y1);
 void GUIDRV_FlexColor__ManageRect(FLEXCOLOR_CONTEXT *pContext, int OnOff);
 

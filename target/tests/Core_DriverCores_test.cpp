@@ -1,7 +1,7 @@
 /*
  * The family cores of the stand-in core library on their own, with slots of the test's making:
- * the command-driven colour core's orientation mapping (against the bench's mapping), cache
- * rectangle bookkeeping and flush, configuration checks and the port exchange that survives a
+ * the command-driven colour core's orientation mapping (against the bench's mapping), row spans
+ * and the rectangles a flush makes of them, configuration checks and the port exchange that survives a
  * later bus call; the S1D13781 core's addresses under each orientation.
  */
 #include "BENCH_Bus.h"
@@ -83,24 +83,40 @@ TEST(CoreFlexColor, PhysicalMappingMatchesTheBench) {
   }
 }
 
+/* While locked, rectangles collect as row spans; the flush sends them top down as rectangles,
+ * joining a span with the rectangle above it that it overlaps when that is cheaper (a window
+ * costs as much as 8 pixels) and spans of a row that are at most 2 items apart. */
 TEST(CoreFlexColor, CacheRectanglesCollectUntilTheFlush) {
+  struct {
+    std::vector<Sent> aAdd, Want;
+  } a[] = {
+    {{{5, 6, 7, 8}, {20, 2, 21, 3}}, {{20, 2, 21, 3}, {5, 6, 7, 8}}},  /* apart: two windows */
+    {{{5, 2, 10, 4}, {6, 5, 11, 6}}, {{5, 2, 11, 6}}},                  /* overlapping rows: one */
+    {{{5, 1, 7, 1}, {10, 1, 12, 1}}, {{5, 1, 12, 1}}},                  /* two items apart: joined */
+    {{{5, 1, 7, 1}, {11, 1, 12, 1}}, {{5, 1, 7, 1}, {11, 1, 12, 1}}},   /* three apart: not */
+    {{{0, 0, 2, 9}, {0, 3, 40, 3}}, {{0, 0, 2, 2}, {0, 3, 40, 3}, {0, 4, 2, 9}}}, /* narrow column, wide bar */
+  };
   BENCH_Bus_Reset();
-  g_aWindow.clear();
-  g_aSent.clear();
+  for (const auto &c : a) {
+    g_aWindow.clear();
+    g_aSent.clear();
+    DEVICE *d = Open(50, 40, 0);
+    FLEXCOLOR_CONTEXT *p = (FLEXCOLOR_CONTEXT *)d->pDriverContext;
+    ASSERT_EQ(0, GUIDRV_FlexColor__ControlCache(d, CACHE_LOCK));
+    for (const Sent &r : c.aAdd) p->pfSendCacheRect(p, r.x0, r.y0, r.x1, r.y1);
+    EXPECT_TRUE(g_aSent.empty());
+    ASSERT_EQ(0, GUIDRV_FlexColor__ControlCache(d, CACHE_UNLOCK));
+    EXPECT_EQ(c.Want, g_aWindow);
+    EXPECT_EQ(c.Want, g_aSent);
+    /* Cleared: a second flush sends nothing. */
+    ASSERT_EQ(0, GUIDRV_FlexColor__ControlCache(d, CACHE_FLUSH));
+    EXPECT_EQ(c.Want.size(), g_aSent.size());
+    Close(d);
+  }
   DEVICE *d = Open(50, 40, 0);
   FLEXCOLOR_CONTEXT *p = (FLEXCOLOR_CONTEXT *)d->pDriverContext;
-  ASSERT_EQ(0, GUIDRV_FlexColor__ControlCache(d, CACHE_LOCK));
-  p->pfSendCacheRect(p, 5, 6, 7, 8);
-  p->pfSendCacheRect(p, 20, 2, 21, 3);
   GUIDRV_FlexColor__SetCacheRect(p, 3, 4, 9, 9);
   EXPECT_EQ(4 * 50 + 3, p->CachePos);
-  EXPECT_TRUE(g_aSent.empty());
-  ASSERT_EQ(0, GUIDRV_FlexColor__ControlCache(d, CACHE_UNLOCK));
-  EXPECT_EQ((std::vector<Sent>{{5, 2, 21, 8}}), g_aWindow);
-  EXPECT_EQ((std::vector<Sent>{{5, 2, 21, 8}}), g_aSent);
-  /* Cleared: a second flush sends nothing; a refresh sends the whole area. */
-  ASSERT_EQ(0, GUIDRV_FlexColor__ControlCache(d, CACHE_FLUSH));
-  EXPECT_EQ(1u, g_aSent.size());
   GUIDRV_FlexColor__Refresh(d);
   EXPECT_EQ((Sent{0, 0, 49, 39}), g_aSent.back());
   EXPECT_EQ(1, GUIDRV_FlexColor__ControlCache(d, 7));

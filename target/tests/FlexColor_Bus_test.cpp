@@ -174,7 +174,7 @@ TEST(FlexColorBus, UntranslatedIndexBitmapDrawsNothingInCachedModes) {
   }
 }
 
-TEST(FlexColorBus, LockedCacheHoldsBackAndUnlockSendsOneRectangle) {
+TEST(FlexColorBus, LockedCacheHoldsBackAndUnlockSendsWhatChanged) {
   Plain P("66712", "16bppC1B16", 0, 20, 10);
   ASSERT_EQ(0, P.Init());
   DEVFUNC_CONTROLCACHE pfCache = P.Func<DEVFUNC_CONTROLCACHE>(FUNC_CONTROLCACHE);
@@ -186,17 +186,27 @@ TEST(FlexColorBus, LockedCacheHoldsBackAndUnlockSendsOneRectangle) {
   P.pDevice->pDeviceApi->pfSetPixelIndex(P.pDevice, 9, 5, 0x55);
   EXPECT_EQ(0u, BENCH_Bus_GetEvents().size());
   ASSERT_EQ(0, pfCache(P.pDevice, CACHE_UNLOCK));
-  /* Window (2, 1) to (9, 5): 8 registers with their values and 0x22, then 5 rows of 8 items. */
-  size_t NumRegs = 0, NumRows = 0;
+  /* Two windows, (2, 1) to (4, 2) and (9, 5): 8 registers with their values and 0x22 each, then
+   * the rows: 2 of 3 items, 1 of 1. */
+  size_t NumRegs = 0;
+  std::vector<size_t> aRow;
   for (const BENCH_BUS_EVENT &e : BENCH_Bus_GetEvents()) {
     if (e.Slot == BENCH_WRITE16_A0) NumRegs++;
-    if (e.Slot == BENCH_WRITEM16_A1) {
-      NumRows++;
-      EXPECT_EQ(8u, e.aItem.size());
-    }
+    if (e.Slot == BENCH_WRITEM16_A1) aRow.push_back(e.aItem.size());
   }
-  EXPECT_EQ(9u, NumRegs);
-  EXPECT_EQ(5u, NumRows);
+  EXPECT_EQ(18u, NumRegs);
+  EXPECT_EQ((std::vector<size_t>{3, 3, 1}), aRow);
+  /* Drawing what is already there sends nothing; a partly new fill only its new part. */
+  BENCH_Bus_ClearEvents();
+  P.pDevice->pDeviceApi->pfFillRect(P.pDevice, 2, 1, 4, 2);
+  P.pDevice->pDeviceApi->pfSetPixelIndex(P.pDevice, 9, 5, 0x55);
+  EXPECT_EQ(0u, BENCH_Bus_GetEvents().size());
+  P.pDevice->pDeviceApi->pfFillRect(P.pDevice, 2, 1, 6, 1);
+  aRow.clear();
+  for (const BENCH_BUS_EVENT &e : BENCH_Bus_GetEvents()) {
+    if (e.Slot == BENCH_WRITEM16_A1) aRow.push_back(e.aItem.size());
+  }
+  EXPECT_EQ((std::vector<size_t>{2}), aRow);
   /* Nothing left to flush; refresh sends the whole cache. */
   BENCH_Bus_ClearEvents();
   ASSERT_EQ(0, pfCache(P.pDevice, CACHE_FLUSH));

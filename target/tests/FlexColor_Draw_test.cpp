@@ -167,6 +167,14 @@ TEST_P(FlexColorRandom, DisplayMemoryEqualsCanvas) {
       ASSERT_EQ(0, Rig.ControlCache(CACHE_UNLOCK));
     }
     ASSERT_TRUE(SameAsCanvas(Rig, Ref)) << "round " << Round;
+    /* FUNC_READRECT gives the rectangle's items in logical order. */
+    std::vector<U32> aBuf(size_t(6 * 4));
+    DEVICE *pd = Rig.pDevice;
+    ((void (*)(DEVICE *, int, int, int, int, void *))Rig.Func(FUNC_READRECT))(pd, 30, 18, 35, 21, aBuf.data());
+    for (int i = 0; i < 24; i++) {
+      const U32 v = m.Bits > 16 ? aBuf[size_t(i)] : ((const U16 *)aBuf.data())[i];
+      ASSERT_EQ(Ref.Get(30 + i % 6, 18 + i / 6), v) << "read rectangle item " << i;
+    }
   }
   if (m.Cached && c.Group != "66721") {
     EXPECT_EQ(0u, BENCH_Bus_GetNumItemsRead());

@@ -5,8 +5,10 @@
  *
  * Cached modes keep every logical pixel in the core's cache (16- or 32-bit items; the byte bus
  * stores them high byte first so that a cache row goes out as it is) and never read the
- * controller: an operation writes the cache and then sends its rectangle as one window set-up
- * and one block per row, or, while the cache is locked, records it for the next flush.
+ * controller: an operation writes the cache, notes per row the span of items whose value it
+ * changed, and then has the core send those spans (one window set-up and one block per row of
+ * each rectangle the core forms from them; nothing when nothing changed), or, while the cache
+ * is locked, leaves them for the next flush.
  * Uncached modes stream to the controller and read it back for XOR.
  * The core has clipped every rectangle and bitmap to the drawable area before a mode sees it.
  */
@@ -43,6 +45,51 @@ struct Mode {
   static LCD_PIXELINDEX _Load(Item v) { return kSwap ? LCD_PIXELINDEX(_Store(v)) : LCD_PIXELINDEX(v); }
   static Item *_Cache(FLEXCOLOR_CONTEXT *p) { return (Item *)p->pCache; }
   static Item *_Line(FLEXCOLOR_CONTEXT *p) { return (Item *)p->pLineBuffer; }
+
+  /* ---- Change tracking (cached modes): changed spans wait in the core's row spans ---- */
+  static void _ResetChanged(FLEXCOLOR_CONTEXT *p) { (void)p; }
+  static void _Changed(FLEXCOLOR_CONTEXT *p, int xa, int xb, int y) {
+    GUIDRV_FlexColor__AddCacheRect(p, xa, y, xb, y);
+  }
+  /* Sends what the operation changed (kept for the flush while the cache is locked). */
+  static void _SendChanged(FLEXCOLOR_CONTEXT *p) { GUIDRV_FlexColor__SendDirty(p); }
+  /* Stores a row segment of new items at (x, y), noting each run of items that changed. */
+  static void _StoreRow(FLEXCOLOR_CONTEXT *p, int x, int y, const Item *pNew, int n) {
+    Item *pDest = _Cache(p) + y * p->CacheStride + x;
+    int i = 0;
+    while (i < n) {
+      if (pDest[i] == pNew[i]) {
+        i++;
+        continue;
+      }
+      const int a = i;
+      while (i < n && pDest[i] != pNew[i]) {
+        pDest[i] = pNew[i];
+        i++;
+      }
+      _Changed(p, x + a, x + i - 1, y);
+    }
+  }
+
+  /* Fills a row segment with one item, noting each run of items that changed. */
+  static void _FillRow(FLEXCOLOR_CONTEXT *p, int x, int y, Item v, int n) {
+    Item *pDest = _Cache(p) + y * p->CacheStride + x;
+    int i = 0;
+    while (i < n) {
+      if (pDest[i] == v) {
+        i++;
+        continue;
+      }
+      const int a = i;
+      while (i < n && pDest[i] != v) i++;
+      if (kStorageBits == 16) {
+        GUI__memset16((U16 *)pDest + a, U16(v), i - a);
+      } else {
+        for (int k = a; k < i; k++) pDest[k] = v;
+      }
+      _Changed(p, x + a, x + i - 1, y);
+    }
+  }
 
   /* ---- Bus ---- */
   static void _SendThree(FLEXCOLOR_CONTEXT *p, const Item *pItem, int n) {
@@ -113,9 +160,13 @@ struct Mode {
   static void WriteDataM(FLEXCOLOR_CONTEXT *p, const void *pData, int n) {
     const Item *pItem = (const Item *)pData;
     if (CACHED) {
-      Item *pDest = _Cache(p) + p->CachePos;
-      for (int i = 0; i < n; i++) {
-        pDest[i] = _Store(pItem[i]);
+      const int y = p->CachePos / p->CacheStride, x = p->CachePos % p->CacheStride;
+      if (kSwap) {
+        Item *pStored = _Line(p) + p->vxSize; /* second half of the line buffer */
+        for (int i = 0; i < n; i++) pStored[i] = _Store(pItem[i]);
+        _StoreRow(p, x, y, pStored, n);
+      } else {
+        _StoreRow(p, x, y, pItem, n);
       }
       p->CachePos += p->CacheStride;
     } else {
@@ -177,21 +228,18 @@ struct Mode {
     const int n = x1 - x0 + 1;
     if (CACHED) {
       const Item v = Xor ? _Store(p->IndexMask) : _Store(Color);
+      _ResetChanged(p);
       for (int y = y0; y <= y1; y++) {
         Item *pItem = _Cache(p) + y * p->CacheStride + x0;
         if (Xor) {
+          if (!v) break;
           for (int i = 0; i < n; i++) pItem[i] ^= v;
-        } else if (kStorageBits == 16) {
-          GUI__memset16((U16 *)pItem, U16(v), n);
-        } else {
-          for (int i = 0; i < n; i++) pItem[i] = v;
+          _Changed(p, x0, x1, y);
+          continue;
         }
+        _FillRow(p, x0, y, v, n);
       }
-      GUIDRV_FlexColor__SetCacheRect(p, x0, y0, x1, y1);
-      if (!p->CacheLocked) {
-        p->pfSetWindow(p, x0, y0, x1, y1);
-      }
-      p->pfSendCacheRect(p, x0, y0, x1, y1);
+      _SendChanged(p);
       return;
     }
     Item *pLine = _Line(p);
@@ -270,8 +318,8 @@ struct Mode {
     if (!CACHED && !Runs && !RowXor) {
       p->pfSetWindow(p, xa, y0, xb, yb);
     }
-    if (CACHED && !Runs) {
-      GUIDRV_FlexColor__SetCacheRect(p, xa, y0, xb, yb);
+    if (CACHED) {
+      _ResetChanged(p);
     }
     Item *pLine = _Line(p);
     const LCD_PIXELINDEX Mask = p->IndexMask;
@@ -302,13 +350,17 @@ struct Mode {
         if (Xor) {
           const Item m = _Store(Mask);
           for (int k = 0; k < xSize; k++) {
-            if (_Source(pSrc, Diff + k, 1)) pRow[k] ^= m;
+            if (_Source(pSrc, Diff + k, 1) && m) {
+              pRow[k] ^= m;
+              _Changed(p, xa + k, xa + k, y);
+            }
           }
         } else {
           for (int k = 0; k < xSize; k++) {
             const LCD_PIXELINDEX v = _Source(pSrc, Diff + k, Bpp);
-            pRow[k] = _Store((IndexBitmap ? pTrans[v] : v) & Mask);
+            pLine[k] = _Store((IndexBitmap ? pTrans[v] : v) & Mask);
           }
+          _StoreRow(p, xa, y, pLine, xSize);
         }
       } else {
         for (int k = 0; k < xSize; k++) {
@@ -320,12 +372,7 @@ struct Mode {
       GUIDRV_FlexColor__ManageRect(p, 1);
     }
     if (CACHED) {
-      if (p->CacheLocked) {
-        GUIDRV_FlexColor__SetCacheRect(p, xa, y0, xb, yb);
-      } else {
-        p->pfSetWindow(p, xa, y0, xb, yb);
-      }
-      p->pfSendCacheRect(p, xa, y0, xb, yb);
+      _SendChanged(p);
     }
   }
 

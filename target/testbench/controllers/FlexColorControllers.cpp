@@ -152,7 +152,9 @@ void FlexController::_Put(U32 Pixel) {
     std::snprintf(s, sizeof(s), "pixel written outside memory at %d, %d", _Cc, _Cr);
     _Error(s);
   } else {
-    _aMem[size_t(Row) * _Cols + Col] = Pixel;
+    U32 &m = _aMem[size_t(Row) * _Cols + Col];
+    _NumChanged += m != Pixel ? 1 : 0;
+    m = Pixel;
   }
   _NumPixels++;
   _Advance();

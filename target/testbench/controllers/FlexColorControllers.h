@@ -47,6 +47,7 @@ public:
   U32 Pixel(int Col, int Row) const;  /* 0 outside */
   const std::vector<std::string> &Errors() const { return _aError; }
   long PixelsWritten() const { return _NumPixels; }
+  long PixelsChanged() const { return _NumChanged; }  /* writes that changed the stored value */
   int NumDummy = 1;  /* dummy items before read data */
 
 protected:
@@ -93,7 +94,7 @@ private:
   U32 _Acc = 0;
   std::deque<U32> _ReadQueue;
   int _DummyLeft = 0;
-  long _NumPixels = 0;
+  long _NumPixels = 0, _NumChanged = 0;
   std::vector<std::string> _aError;
 };
 
