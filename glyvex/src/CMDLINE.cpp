@@ -3,11 +3,13 @@
  */
 #include "CMDLINE.h"
 
+#include "CREAD.h"
 #include "ERR.h"
 #include "FONT.h"
 #include "GEN.h"
 #include "SAVE.h"
 #include "SETTINGS.h"
+#include "XBF.h"
 
 #include <algorithm>
 #include <cctype>
@@ -391,19 +393,40 @@ static void _Exec_enable(void) {
 
 static void _Exec_hide(void) { _ShowWindow = 0; }
 
+/* Lower-case extension of a file name ("" when there is none). */
+static std::string _Extension(const char* sName) {
+  std::string ext = sName;
+  size_t dot = ext.rfind('.');
+  size_t slash = ext.rfind('/');
+  ext = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : ext.substr(dot);
+  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+/* Reads a C or XBF font file by its extension (".c" or ".xbf"). */
+static FONT_DATA* _ReadFontFile(const char* sName, const std::string& Ext) {
+  return Ext == ".c" ? ReadCFont(sName) : ReadXBF(sName);
+}
+
 static void _Exec_merge(void) {
   if (!_NeedFont()) return;
   char name[260];
   if (CMDLINE_GetString(name, 259)) return;
-  std::string ext = name;
-  size_t dot = ext.rfind('.');
-  ext = dot == std::string::npos ? "" : ext.substr(dot);
-  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string ext = _Extension(name);
   if (ext != ".c" && ext != ".xbf") {
     _Fail("File extension must be 'XBF' or 'C'");
     return;
   }
-  _Fail("The command 'merge' is not available in this version.");
+  /* The edit log of the current font is kept. */
+  FONT_DATA* other = _ReadFontFile(name, ext);
+  if (!other) {
+    _Fail(ext == ".c" ? "Error reading 'C' file" : "Error reading 'XBF' file");
+    return;
+  }
+  char msg[200];
+  if (FONT_Merge(CMDLINE_pFont, other, msg, sizeof msg)) _Fail(msg);
+  FONT_Delete(other);
+  if (FONT_pfRepaint) FONT_pfRepaint();
 }
 
 static void _Exec_readpattern(void) {
@@ -444,11 +467,7 @@ static void _Exec_help(void) {
 }
 
 static int _LoadFile(const char* sArg) {
-  std::string ext = sArg;
-  size_t dot = ext.rfind('.');
-  size_t slash = ext.rfind('/');
-  ext = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : ext.substr(dot);
-  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string ext = _Extension(sArg);
   if (ext != ".c" && ext != ".xbf") {
     if (!ERR_GetNoMessages()) {
       ERR_SetCmdLineMode(1);
@@ -457,9 +476,24 @@ static int _LoadFile(const char* sArg) {
     return 1;
   }
   ERR_SetCmdLineMode(1);
-  ERR_Report(ext == ".c" ? "Reading 'C' font files is not available in this version."
-                         : "Reading 'XBF' font files is not available in this version.");
+  /* A file that cannot be read leaves the current font and its edit log. */
+  FONT_DATA* f = _ReadFontFile(sArg, ext);
+  if (f) {
+    _ReplaceFont(f);
+    LogClear();
+  }
   return 0;
+}
+
+/* An argument beginning with '/' is an option unless it names an existing file or matches no
+   option: on this system absolute file names begin with '/' too. */
+static bool _IsAbsolutePath(const char* sArg) {
+  struct stat st;
+  if (stat(sArg, &st) == 0) return true;
+  for (const CMDLINE_OPTION* o = CMDLINE_aOption; o->sName; o++) {
+    if (std::strncmp(sArg + 1, o->sName, std::strlen(o->sName)) == 0) return false;
+  }
+  return true;
 }
 
 int CMDLINE_Execute(int argc, char** argv) {
@@ -472,7 +506,7 @@ int CMDLINE_Execute(int argc, char** argv) {
       ERR_Report("Argument too long!");
       return 1;
     }
-    if (arg[0] == '-' || arg[0] == '/') {
+    if (arg[0] == '-' || (arg[0] == '/' && !_IsAbsolutePath(arg))) {
       const char* text = arg + 1;
       ERR_SetCmdLineMode(1);
       const CMDLINE_OPTION* o = CMDLINE_aOption;
