@@ -125,19 +125,24 @@ struct Drawer {
 struct Case {
   std::string Group, Mode;
   int Orient;
+  int BusVariant; /* 1: the 66712's 18-bit bus with registers shifted by one bit */
 };
 
-void PrintTo(const Case &c, std::ostream *os) { *os << c.Group << " " << c.Mode << " orientation " << c.Orient; }
+void PrintTo(const Case &c, std::ostream *os) {
+  *os << c.Group << " " << c.Mode << " orientation " << c.Orient << (c.BusVariant ? " bus II" : "");
+}
 
 std::vector<Case> AllCases() {
   std::vector<Case> a;
   for (const char *g : {"66712", "66720", "66721", "66725"}) {
     for (const FlexMode &m : FLEX_Modes()) {
       for (int o = 0; o < 8; o++) {
-        if (FLEX_Supports(g, m.Name, o)) a.push_back({g, m.Name, o});
+        if (FLEX_Supports(g, m.Name, o)) a.push_back({g, m.Name, o, 0});
       }
     }
   }
+  a.push_back({"66712", "18bppC1B18", 6, 1});
+  a.push_back({"66712", "18bppC0B18", 1, 1});
   return a;
 }
 
@@ -148,7 +153,7 @@ TEST_P(FlexColorRandom, DisplayMemoryEqualsCanvas) {
   const FlexMode &m = FLEX_Mode(c.Mode);
   FlexRig Rig;
   const int xs = 37, ys = 23;
-  ASSERT_EQ(0, Rig.Open(c.Group, m, c.Orient, xs, ys, c.Orient == 3));
+  ASSERT_EQ(0, Rig.Open(c.Group, m, c.Orient, xs, ys, c.Orient == 3, c.BusVariant));
   BENCH_CANVAS Ref(xs, ys, m.Bits);
   Ref.SkipUntranslated = true;
   std::mt19937 Rnd(unsigned(c.Orient * 131 + m.Bits * 7 + c.Group[4]));
@@ -183,7 +188,8 @@ TEST_P(FlexColorRandom, DisplayMemoryEqualsCanvas) {
 
 INSTANTIATE_TEST_SUITE_P(All, FlexColorRandom, ::testing::ValuesIn(AllCases()),
                          [](const ::testing::TestParamInfo<Case> &i) {
-                           return "F" + i.param.Group + "_" + i.param.Mode + "_O" + std::to_string(i.param.Orient);
+                           return "F" + i.param.Group + "_" + i.param.Mode + "_O" + std::to_string(i.param.Orient) +
+                                  (i.param.BusVariant ? "_II" : "");
                          });
 
 }  // namespace

@@ -72,7 +72,7 @@ struct FlexRig {
   /* Resets bus and display log, creates the device on layer 0 (not linked), configures it and
    * returns FUNC_INIT's result. SetModeFirst: the mode before the function set. */
   int Open(const std::string &sGroup, const FlexMode &Mode, int Orientation, int xs, int ys,
-           bool SetModeFirst = false) {
+           bool SetModeFirst = false, int BusVariant = 0) {
     Close();
     pMode = &Mode;
     Group = sGroup;
@@ -82,7 +82,7 @@ struct FlexRig {
     BENCH_Bus_Reset();
     BENCH_Display_Reset();
     const bool Swap = (Orientation & ORIENT_SWAP_XY) != 0;
-    pModel = FLEX_CreateModel(sGroup, Swap ? ys : xs, Swap ? xs : ys, Mode.Format);
+    pModel = FLEX_CreateModel(sGroup, Swap ? ys : xs, Swap ? xs : ys, Mode.Format, BusVariant);
     const bool Bus8 = Mode.Format == FlexPixel::P16_B8 || Mode.Format == FlexPixel::P24_B8;
     pModel->NumDummy = (sGroup == "66721" && Bus8) ? 2 : 1;
     BENCH_Bus_Attach(pModel.get());
@@ -92,6 +92,7 @@ struct FlexRig {
     GUIDRV_FlexColor_Config(pDevice, &Config);
     if (SetModeFirst) Mode.pfSet(pDevice);
     FLEX_SetFunc(pDevice, sGroup);
+    if (BusVariant) GUIDRV_FlexColor_SetInterface66712_B18(pDevice, BusVariant);
     if (!SetModeFirst) Mode.pfSet(pDevice);
     ((DEVFUNC_SETSIZE)Func(FUNC_SETSIZE))(pDevice, xs, ys);
     return ((DEVFUNC_INIT)Func(FUNC_INIT))(pDevice);
