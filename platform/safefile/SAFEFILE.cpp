@@ -103,7 +103,7 @@ static mode_t _NewFileMode() {
   return 0666 & ~Mask;
 }
 
-SAFEFILE* SAFEFILE_Open(const char* sFileName, std::string* pError) {
+SAFEFILE* SAFEFILE_Open(const char* sFileName, std::string* pError, int Flags) {
   if (!sFileName || !*sFileName) {
     *pError = "No file name given";
     return nullptr;
@@ -117,7 +117,7 @@ SAFEFILE* SAFEFILE_Open(const char* sFileName, std::string* pError) {
   struct stat Existing;
   bool Exists = !e && stat(p->Target.c_str(), &Existing) == 0;
   if (!e && Exists && S_ISDIR(Existing.st_mode)) e = EISDIR;
-  if (!e && (e = _MakeFolders(p->Dir)) != 0) {
+  if (!e && (Flags & SAFEFILE_MAKE_FOLDERS) && (e = _MakeFolders(p->Dir)) != 0) {
     *pError = "Could not create the folder \"" + p->Dir + "\" for \"" + p->Name + "\": " + _Reason(e);
     delete p;
     return nullptr;
@@ -232,9 +232,10 @@ int SAFEFILE_Commit(SAFEFILE* p, std::string* pError) {
   return 0;
 }
 
-int SAFEFILE_WriteWith(const char* sFileName, const std::function<int(FILE* pFile)>& Write, std::string* pError) {
+int SAFEFILE_WriteWith(const char* sFileName, const std::function<int(FILE* pFile)>& Write, std::string* pError,
+                       int Flags) {
   pError->clear();
-  SAFEFILE* p = SAFEFILE_Open(sFileName, pError);
+  SAFEFILE* p = SAFEFILE_Open(sFileName, pError, Flags);
   if (!p) return 1;
   int rc = Write(p->pStream);
   if (rc == 0) return SAFEFILE_Commit(p, pError);

@@ -15,7 +15,8 @@
  *   reported with the file name and the system's reason.
  * - Nothing is left behind on any failure: the temporary file is unnamed until the commit
  *   where the system allows it (so not even a killed process leaves one), else it is removed.
- * - Missing folders on the path are created.
+ * - Missing folders on the path are created when the caller asks for it (SAFEFILE_MAKE_FOLDERS);
+ *   otherwise a missing folder is an error.
  *
  * Error texts name the file as the caller gave it and end with the system's reason, e.g.
  * Could not write "out.c": No space left on device
@@ -30,9 +31,11 @@
 
 struct SAFEFILE;
 
-/* Starts writing sFileName. nullptr, with the reason in *pError, when the folder cannot be
-   created or no temporary file can be made there. */
-SAFEFILE* SAFEFILE_Open(const char* sFileName, std::string* pError);
+enum { SAFEFILE_MAKE_FOLDERS = 1 };
+
+/* Starts writing sFileName. nullptr, with the reason in *pError, when the folder is missing
+   (or, with SAFEFILE_MAKE_FOLDERS, cannot be created) or no temporary file can be made. */
+SAFEFILE* SAFEFILE_Open(const char* sFileName, std::string* pError, int Flags = 0);
 
 /* The buffered stream every byte goes through. Do not fclose it. */
 FILE* SAFEFILE_Stream(SAFEFILE* p);
@@ -56,6 +59,7 @@ void SAFEFILE_Discard(SAFEFILE* p);
 /* Open, Write(stream), commit in one call. Write returns 0 when it succeeded. Returns 0 when
    the target was replaced. On failure *pError holds the system's reason, or is empty when
    Write itself returned non-zero without a failed write (the writer explains its own errors). */
-int SAFEFILE_WriteWith(const char* sFileName, const std::function<int(FILE* pFile)>& Write, std::string* pError);
+int SAFEFILE_WriteWith(const char* sFileName, const std::function<int(FILE* pFile)>& Write, std::string* pError,
+                       int Flags = 0);
 
 #endif

@@ -40,9 +40,9 @@ std::string ReadAll(const fs::path& p) {
 
 void WriteText(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 
-int Put(const fs::path& p, const std::string& s, std::string* pError) {
+int Put(const fs::path& p, const std::string& s, std::string* pError, int Flags = 0) {
   return SAFEFILE_WriteWith(p.c_str(), [&](FILE* f) { return std::fwrite(s.data(), 1, s.size(), f) == s.size() ? 0 : 1; },
-                            pError);
+                            pError, Flags);
 }
 
 std::vector<std::string> Entries(const fs::path& dir) {
@@ -63,7 +63,10 @@ TEST(SafeFile, NewFileInMissingFoldersGetsUmaskMode) {
   TempDir d;
   mode_t Old = umask(027);
   std::string Err;
-  EXPECT_EQ(Put(d.path / "a" / "b" / "out.c", "hello", &Err), 0) << Err;
+  EXPECT_EQ(Put(d.path / "a" / "b" / "out.c", "hello", &Err), 1);  // folders only when asked for
+  EXPECT_NE(Err.find("No such file or directory"), std::string::npos) << Err;
+  EXPECT_FALSE(fs::exists(d.path / "a"));
+  EXPECT_EQ(Put(d.path / "a" / "b" / "out.c", "hello", &Err, SAFEFILE_MAKE_FOLDERS), 0) << Err;
   umask(Old);
   EXPECT_EQ(ReadAll(d.path / "a" / "b" / "out.c"), "hello");
   EXPECT_EQ(ModeOf(d.path / "a" / "b" / "out.c"), mode_t(0640));
@@ -143,7 +146,7 @@ TEST(SafeFile, ErrorsNameTheFileAndTheReason) {
   };
   for (const Case& c : aCase) {
     std::string Err;
-    EXPECT_EQ(Put(c.Name, "data", &Err), 1) << c.Name;
+    EXPECT_EQ(Put(c.Name, "data", &Err, SAFEFILE_MAKE_FOLDERS), 1) << c.Name;
     EXPECT_NE(Err.find(c.Reason), std::string::npos) << Err;
     EXPECT_NE(Err.find(c.Name.filename().string()), std::string::npos) << Err;
   }
