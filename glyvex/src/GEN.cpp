@@ -309,13 +309,16 @@ void GEN_RenderChar(FONT_DATA* pFont, unsigned Code) {
   if (frm) FONT_CalcFrame(pFont, Code);
 }
 
-static void _ReadUnicodeMap(FONT_DATA* pFont) {
+/* Reads the segments of the Unicode map and, in *pHas, which codes map to a real glyph. */
+static void _ReadUnicodeMap(FONT_DATA* pFont, std::vector<uint8_t>* pHas) {
   long size = SYSFONT_GetFontData(pFont->hFont, 0x636D6170u /* 'cmap' */, 0, nullptr, 0);
   if (size <= 0) return;
   std::vector<uint8_t> data(static_cast<size_t>(size));
   SYSFONT_GetFontData(pFont->hFont, 0x636D6170u, 0, data.data(), data.size());
   if (CMAP_Parse(data.data(), data.size(), &pFont->NumSegments, &pFont->paSegStart, &pFont->paSegEnd) == 0) {
     pFont->HasUnicodeMap = 1;
+    pHas->assign(0x10000, 0);
+    CMAP_MappedCodes(data.data(), data.size(), pHas->data());
   }
 }
 
@@ -359,7 +362,8 @@ FONT_DATA* GEN_CreateFont(const SYSFONT_LOGFONT* pLogFont, int Type, int Encodin
     return nullptr;
   }
   f->CurrentChar = 0x41;
-  if (Encoding != FONT_ENC_ISO8859) _ReadUnicodeMap(f);
+  std::vector<uint8_t> HasGlyph;
+  if (Encoding != FONT_ENC_ISO8859) _ReadUnicodeMap(f, &HasGlyph);
   f->NumGroups = f->HasUnicodeMap ? FONT_NUM_GROUPS : 16;
   if (f->HasUnicodeMap) {
     for (int i = 0; i < f->NumSegments; i++) {
@@ -386,6 +390,7 @@ FONT_DATA* GEN_CreateFont(const SYSFONT_LOGFONT* pLogFont, int Type, int Encodin
     for (int i = 0; i < f->NumSegments; i++) {
       unsigned s = f->paSegStart[i], e = f->paSegEnd[i];
       for (unsigned c = s; c <= e && s <= e; c++) {
+        if (!HasGlyph[c]) continue;  // mapped to glyph 0: the ".notdef" box, not a character of the face
         unsigned code = c;
         if (Encoding == FONT_ENC_JIS) {
           code = SJIS_FromUnicode(c);
