@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -352,3 +354,93 @@ TEST(SimPictures, ColorRampBands) {
 }
 
 }  // namespace
+
+namespace {
+
+// nuvelsim started with its stdout on a pipe; Ready() once it printed its ready line.
+struct SimProcess {
+  pid_t pid = -1;
+  int out = -1;
+  explicit SimProcess(const std::vector<std::string>& args) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      std::vector<char*> argv;
+      std::string prog = NUVEL_BIN_DIR "/nuvelsim";
+      argv.push_back(prog.data());
+      std::vector<std::string> copy = args;
+      for (auto& a : copy) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(prog.c_str(), argv.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    out = fds[0];
+  }
+  bool Ready() {
+    std::string got;
+    char c;
+    while (got.find("ready") == std::string::npos && read(out, &c, 1) == 1) got += c;
+    return got.find("ready") != std::string::npos;
+  }
+  int Wait() {
+    int st = 0;
+    waitpid(pid, &st, 0);
+    pid = -1;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  }
+  int Kill(int sig) {
+    kill(pid, sig);
+    return Wait();
+  }
+  ~SimProcess() {
+    if (pid > 0) Kill(SIGKILL);
+    if (out >= 0) close(out);
+  }
+};
+
+bool SectionExists(const char* name) {
+  SHM_SECTION* s = SHM_Open(name);
+  SHM_Close(s);
+  return s != nullptr;
+}
+
+}  // namespace
+
+// Bad arguments are found before anything is created: no section, no presence is left.
+TEST(Nuvelsim, BadArgumentsLeaveNothingBehind) {
+  for (const char* bpp : {"0", "64", "32,8,33"}) {
+    SCOPED_TRACE(bpp);
+    Env env;
+    SimProcess sim({"--layers", "3", "--bpp", bpp, "--fps", "0"});
+    EXPECT_EQ(sim.Wait(), 2);
+    EXPECT_FALSE(SectionExists("NuvelGlobalMap"));
+    EXPECT_FALSE(SectionExists("NuvelLCDMap"));
+    EXPECT_FALSE(PRES_Exists("GUI Simulation Mainframe"));
+  }
+}
+
+// A run killed with its sections in place, then a run with fewer layers: the new run removes
+// the layer names it does not create, so a viewer sees its two layers only.
+TEST(Nuvelsim, LayersOfAKilledRunAreNotShown) {
+  Env env;
+  {
+    SimProcess dead({"--layers", "4", "--fps", "0"});
+    ASSERT_TRUE(dead.Ready());
+    EXPECT_EQ(dead.Kill(SIGKILL), 128 + SIGKILL);
+  }
+  ASSERT_TRUE(SectionExists("NuvelLCDMap3"));  // what a killed simulation leaves
+  SimProcess sim({"--layers", "2", "--fps", "0"});
+  ASSERT_TRUE(sim.Ready());
+  EXPECT_FALSE(SectionExists("NuvelLCDMap2"));
+  EXPECT_FALSE(SectionExists("NuvelLCDMap3"));
+  SIM_Poll(nullptr);
+  EXPECT_EQ(SIM_GetLayerCount(), 2);
+  EXPECT_FALSE(SIM_IsOpen(2));
+  EXPECT_EQ(sim.Kill(SIGTERM), 0);
+  SIM_Poll(nullptr);
+  EXPECT_FALSE(SectionExists("NuvelLCDMap"));
+}
