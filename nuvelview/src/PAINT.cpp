@@ -79,11 +79,13 @@ uint32_t ColorAt(const Blend* b, int x, int y, int L, int alphaMode, uint32_t bk
     if (L < 0) return bk;
     const Blend& l = b[L];
     // A layer without header (one the current simulation lacks) lets the layers below show.
-    if (!l.t->header || !l.visible || x < l.posX || y < l.posY || x - l.posX >= l.t->xSize || y - l.posY >= l.t->ySize) {
+    // Positions are any 32-bit values: offsets in 64 bits cannot overflow.
+    const int64_t rx = int64_t(x) - l.posX, ry = int64_t(y) - l.posY;
+    if (!l.t->header || !l.visible || rx < 0 || ry < 0 || rx >= l.t->xSize || ry >= l.t->ySize) {
       --L;
       continue;
     }
-    long vx = long(l.orgX) + x - l.posX, vy = long(l.orgY) + y - l.posY;
+    const int64_t vx = l.orgX + rx, vy = l.orgY + ry;
     if (vx < 0 || vy < 0 || vx >= l.t->vxSize || vy >= l.t->vySize) {  // outside the buffer
       --L;
       continue;
@@ -204,7 +206,7 @@ bool PAINT_LayerPicture(int layer, bool virt, int sx, int sy, int zoom, uint32_t
     }
     lastVy = vy;
     const uint8_t* row = t->pixels + size_t(vy) * t->stride;
-    if (t->bitsPerPixel > 8 && sx >= 0 && a.x + sx >= 0) {  // 32-bit rows: no per-pixel checks
+    if (t->bitsPerPixel > 8 && sx >= 0 && long(a.x) + sx >= 0) {  // 32-bit rows: no per-pixel checks
       long vx0 = a.x + long(sx);
       long cols = std::max(0L, std::min({long(dstW + zoom - 1) / zoom, long(a.w) - sx, long(t->vxSize) - vx0}));
       long n = std::min(long(dstW), cols * zoom);

@@ -467,12 +467,14 @@ void ViewWindow::HandleMouse(const QPoint& pos, const QPointF& global, int keys)
   }
   outside_ = false;
   int z = data_.zoom;
-  int x = pos.x() / z + data_.scrollX, y = pos.y() / z + data_.scrollY;
+  int64_t x = pos.x() / z + data_.scrollX, y = pos.y() / z + data_.scrollY;
   if (kind_ == VIEW_LAYER && data_.virt) {
     x -= SIM_Read(data_.layer, SIM_ORGX);
     y -= SIM_Read(data_.layer, SIM_ORGY);
   }
-  SIM_SetMouse(x, y, keys, data_.layer < 0 ? 0 : data_.layer);
+  // an origin far out gives positions past 32 bits: they stay at the ends of the range
+  auto clamp32 = [](int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  SIM_SetMouse(clamp32(x), clamp32(y), keys, data_.layer < 0 ? 0 : data_.layer);
 }
 
 void ViewWindow::mouseMoveEvent(QMouseEvent* e) {

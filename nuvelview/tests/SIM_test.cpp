@@ -263,6 +263,48 @@ TEST(SimReader, ReadersPixelsAndMouse) {
   SIM_Detach();
 }
 
+// Layer positions and origins anywhere in 32 bits: a layer whose rectangle lies elsewhere adds
+// nothing to the composite, and the layer picture of an origin far out is black.
+TEST(SimComposite, PositionsAtTheEndsOfTheRange) {
+  Env env;
+  SIM_Detach();
+  std::vector<uint8_t> b0(4096 + 4 * 4, 0), b1(4096 + 4 * 4, 0);
+  uint8_t* l0 = b0.data();
+  uint8_t* l1 = b1.data();
+  l0[0] = 0x65;
+  for (uint8_t* l : {l0, l1}) {
+    Put32(l, 32, 4), Put32(l, 36, 1), Put32(l, 40, 4), Put32(l, 44, 1), Put32(l, 52, 32), Put32(l, 112, 1);
+  }
+  Put32(l0, 120, 4 | 1 << 16);
+  uint32_t px0[4] = {0x112233u, 0x445566u, 0x778899u, 0xAABBCCu}, px1[4] = {0x010101u, 0x020202u, 0x030303u, 0x040404u};
+  std::memcpy(l0 + 4096, px0, sizeof px0);
+  std::memcpy(l1 + 4096, px1, sizeof px1);
+  ASSERT_TRUE(SIM_SetupLayer(0, l0, b0.size()));
+  ASSERT_TRUE(SIM_SetupLayer(1, l1, b1.size()));
+  const int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+  struct Case {
+    int32_t posX, posY, orgX, orgY;
+  } cases[] = {{kMin, 0, kMin, 0}, {kMin, kMin, 0, 0}, {kMax, 0, 0, 0}, {kMax - 1, 0, kMax, kMax},
+               {-3, kMin, kMin, kMin}, {0, 0, kMin, kMax}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.posX) + "," + std::to_string(c.posY) + " org " + std::to_string(c.orgX) + "," +
+                 std::to_string(c.orgY));
+    Put32(l1, 104, uint32_t(c.posX)), Put32(l1, 108, uint32_t(c.posY));
+    Put32(l1, 92, uint32_t(c.orgX)), Put32(l1, 96, uint32_t(c.orgY));
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(PAINT_CompositeColor(x, 0, 1), px0[x]) << x;
+    // zoom 2, scrolled by 1: client (px, py) shows area (1 + px / 2, py / 2) at the origin
+    std::vector<uint32_t> pic(8 * 2, 0x12345678u);
+    EXPECT_TRUE(PAINT_LayerPicture(1, false, 1, 0, 2, pic.data(), 8, 2, 8));
+    for (int py = 0; py < 2; ++py)
+      for (int px = 0; px < 8; ++px) {
+        int64_t ax = 1 + px / 2, ay = py / 2, vx = c.orgX + ax, vy = c.orgY + ay;
+        bool in = ax < 4 && ay < 1 && vx >= 0 && vx < 4 && vy == 0;
+        EXPECT_EQ(pic[size_t(py) * 8 + size_t(px)], in ? 0xFF000000u | px1[vx] : 0xFF000000u) << px << "," << py;
+      }
+  }
+  SIM_Detach();
+}
+
 // Hand-worked composite values for the transparency rules.
 TEST(SimComposite, AlphaModesTransparencyAndBackground) {
   Env env;
