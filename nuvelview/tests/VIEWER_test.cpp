@@ -347,6 +347,49 @@ TEST_F(ViewerTest, MenuStatesWithNoneOneAndTwoLayersAndDisplayModes) {
   EXPECT_FALSE(f.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
+// The frame grows to hold the windows the poll opens, also with one layer and in multi-display
+// mode (no composite window, so no later fit): every child lies inside the client area (the
+// layers here are taller than their colour windows, whose height the fit does not count).
+TEST_F(ViewerTest, FrameFitsTheWindowsItOpens) {
+  struct Case {
+    const char* what;
+    uint32_t multiDisplay;
+    QStringList args;
+    int layers;
+  } cases[] = {
+      {"one layer", 0, {"--layers", "1", "--size", "500x400", "--bpp", "32", "--fps", "0"}, 1},
+      {"multi-display, two layers", 1,
+       {"--layers", "2", "--size", "360x260", "--lsize", "200x200", "--bpp", "32", "--fps", "0"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SIM_Detach();
+    FreshPrefix();
+    FRAME_SETTINGS settings;
+    settings.multiDisplay = c.multiDisplay;
+    Frame f(settings);
+    f.show();
+    PumpFor(30);
+    Sim s(c.args);
+    ASSERT_TRUE(s.Ready());
+    ASSERT_TRUE(Pump([&] { return Attached(c.layers) && f.CountViews(VIEW_LAYER) == c.layers; }));
+    PumpFor(60);
+    EXPECT_EQ(f.CountViews(VIEW_COMPOSITE), 0);
+    QRect area = f.Client()->rect();
+    int n = 0;
+    for (QMdiSubWindow* sub : f.Client()->subWindowList()) {
+      ++n;
+      EXPECT_TRUE(area.contains(sub->geometry())) << sub->windowTitle().toStdString() << " at "
+                                                  << sub->geometry().x() << "," << sub->geometry().y() << " "
+                                                  << sub->width() << "x" << sub->height() << " in " << area.width()
+                                                  << "x" << area.height();
+    }
+    EXPECT_EQ(n, 2 * c.layers);  // a layer window and a colour window per layer
+    s.Stop();
+    ASSERT_TRUE(Pump([] { return !SIM_IsOpen(0); }));
+  }
+}
+
 TEST_F(ViewerTest, SimulationWithoutTheMarkerOpensNothing) {
   Frame f(FRAME_SETTINGS{});
   f.show();
