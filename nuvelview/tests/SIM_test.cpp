@@ -486,3 +486,53 @@ TEST(Nuvelsim, LayersOfAKilledRunAreNotShown) {
   SIM_Poll(nullptr);
   EXPECT_FALSE(SectionExists("NuvelLCDMap"));
 }
+
+// The hash of what a layer window shows: the picture gives the same one as the hash alone, and
+// every single changed pixel inside the shown rectangle (or palette entry) changes it; pixels
+// outside it do not.
+TEST(SimPictures, ShownHashSeesEveryShownPixel) {
+  struct Case {
+    int bpp, vw, vh, sx, sy, zoom, clientW, clientH;
+    PAINT_AREA shown;  // worked out by hand: columns ceil(clientW / zoom) from sx, rows alike
+  } cases[] = {{32, 37, 5, 0, 0, 1, 37, 5, {0, 0, 37, 5}},    {32, 37, 6, 3, 1, 2, 40, 6, {3, 1, 20, 3}},
+               {8, 37, 5, 2, 0, 3, 50, 9, {2, 0, 17, 3}},     {8, 5, 3, 0, 0, 1, 100, 100, {0, 0, 5, 3}},
+               {32, 70, 4, 9, 2, 1, 41, 2, {9, 2, 41, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bpp) + " bpp " + std::to_string(c.vw) + "x" + std::to_string(c.vh) + " zoom " +
+                 std::to_string(c.zoom));
+    Env env;
+    SIM_Detach();
+    size_t stride = c.bpp <= 8 ? (size_t(c.vw) + 3) / 4 * 4 : 4 * size_t(c.vw);
+    std::vector<uint8_t> b(4096 + stride * size_t(c.vh), 0);
+    uint8_t* l = b.data();
+    l[0] = 0x65;
+    Put32(l, 32, uint32_t(c.vw)), Put32(l, 36, uint32_t(c.vh)), Put32(l, 40, uint32_t(c.vw)), Put32(l, 44, uint32_t(c.vh));
+    Put32(l, 52, uint32_t(c.bpp)), Put32(l, 112, 1);
+    for (size_t i = 4096; i < b.size(); ++i) b[i] = uint8_t(i * 7);
+    ASSERT_TRUE(SIM_SetupLayer(0, l, b.size()));
+    PAINT_AREA r = PAINT_ShownRect(0, true, c.sx, c.sy, c.zoom, c.clientW, c.clientH);
+    EXPECT_EQ(std::vector<int>({r.x, r.y, r.w, r.h}), std::vector<int>({c.shown.x, c.shown.y, c.shown.w, c.shown.h}));
+    std::vector<uint32_t> pic(size_t(c.clientW) * size_t(c.clientH));
+    uint64_t fromPicture = 0;
+    PAINT_LayerPicture(0, true, c.sx, c.sy, c.zoom, pic.data(), c.clientW, c.clientH, size_t(c.clientW), &fromPicture);
+    const uint64_t h = PAINT_ShownHash(0, r);
+    EXPECT_EQ(fromPicture, h);
+    const size_t bytes = c.bpp <= 8 ? 1 : 4;
+    int missed = 0, outside = 0;
+    for (int y = 0; y < c.vh; ++y)
+      for (int x = 0; x < c.vw; ++x) {
+        uint8_t* px = l + 4096 + size_t(y) * stride + bytes * size_t(x);
+        px[0] ^= 0x10;
+        bool in = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+        uint64_t now = PAINT_ShownHash(0, r);
+        if (in && now == h) ++missed;
+        if (!in && now != h) ++outside;
+        px[0] ^= 0x10;
+      }
+    EXPECT_EQ(missed, 0);
+    EXPECT_EQ(outside, 0);
+    l[296 + 4 * 200] ^= 1;  // a palette entry: counts for 8 bits only
+    EXPECT_EQ(PAINT_ShownHash(0, r) != h, c.bpp <= 8);
+    SIM_Detach();
+  }
+}

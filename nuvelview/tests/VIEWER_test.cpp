@@ -547,6 +547,11 @@ TEST_F(ViewerTest, LayerWindowsRepaintWhenTheLayerChangesOnly) {
          for (int i = 0; i < 256; ++i) m1.Set(296 + 4 * size_t(i), int32_t(0x00102030 + i));
          m1.Set(64, m1.F(64) + 1);
        }},
+      // A simulation that does not raise the versions: the change still shows within a tick
+      // or two, not at the repaint of once a second.
+      {"one pixel without PixelVersion", 0, [&] { m0.Set(4096 + (8 * 48 + 11) * 4, 0x00123456); }},
+      {"index pixels without PixelVersion", 1, [&] { m1.Set(4096 + 3 * m1.Stride() + 4, 0x05050505); }},
+      {"palette entry without PaletteVersion", 1, [&] { m1.Set(296 + 4 * 5, 0x00FEDCBA); }},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
@@ -556,7 +561,7 @@ TEST_F(ViewerTest, LayerWindowsRepaintWhenTheLayerChangesOnly) {
     c.apply();
     QImage want = RefLayer(m, false, 1, false, 0, m.W(), m.H());
     EXPECT_NE(Diff(Shown(f, w), want), "");  // the change shows in the picture
-    EXPECT_TRUE(Pump([&] { return count[c.layer].paints > n; }, 300));
+    EXPECT_TRUE(Pump([&] { return count[c.layer].paints > n; }, 200));
     PumpFor(20);
     EXPECT_EQ(Diff(Shown(f, w), want), "");
   }
