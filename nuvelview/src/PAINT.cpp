@@ -52,7 +52,7 @@ void OpaqueZoom(uint32_t* out, const uint8_t* src, long n, int zoom) {
     for (; i + 8 <= n; i += 8) {
       __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i)), opaque);
       _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi32(v, v));
-      _mm_stream_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi32(v, v));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi32(v, v));
     }
   }
 #endif
@@ -69,6 +69,19 @@ struct Hasher {
   uint64_t s[4] = {0, 0, 0, 0}, t[4] = {0, 0, 0, 0};
   void Add(const uint8_t* p, size_t n) {
     size_t i = 0;
+#if defined(__SSE2__)
+    // The sums stay in registers: lanes 0, 1 in s01/t01 and 2, 3 in s23/t23.
+    __m128i s01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), s23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2));
+    __m128i t01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t)), t23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 2));
+    for (; i + 32 <= n; i += 32) {
+      s01 = _mm_add_epi64(s01, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+      s23 = _mm_add_epi64(s23, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16)));
+      t01 = _mm_add_epi64(t01, s01);
+      t23 = _mm_add_epi64(t23, s23);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(s), s01), _mm_storeu_si128(reinterpret_cast<__m128i*>(s + 2), s23);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t), t01), _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 2), t23);
+#else
     for (; i + 32 <= n; i += 32)
       for (int k = 0; k < 4; ++k) {
         uint64_t w;
@@ -76,6 +89,7 @@ struct Hasher {
         s[k] += w;
         t[k] += s[k];
       }
+#endif
     for (int k = 0; i < n; k = (k + 1) & 3) {  // the last 0 to 31 bytes, a word at a time
       uint64_t w = 0;
       for (int sh = 0; sh < 64 && i < n; ++i, sh += 8) w |= uint64_t(p[i]) << sh;
