@@ -52,7 +52,7 @@ void OpaqueZoom(uint32_t* out, const uint8_t* src, long n, int zoom) {
     for (; i + 8 <= n; i += 8) {
       __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i)), opaque);
       _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi32(v, v));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi32(v, v));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi32(v, v));
     }
   }
 #endif
@@ -69,27 +69,15 @@ struct Hasher {
   uint64_t s[4] = {0, 0, 0, 0}, t[4] = {0, 0, 0, 0};
   void Add(const uint8_t* p, size_t n) {
     size_t i = 0;
-#if defined(__SSE2__)
-    // The sums stay in registers: lanes 0, 1 in s01/t01 and 2, 3 in s23/t23.
-    __m128i s01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), s23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2));
-    __m128i t01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t)), t23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 2));
+    // Local sums, so that they stay in registers.
+    uint64_t s0 = s[0], s1 = s[1], s2 = s[2], s3 = s[3], t0 = t[0], t1 = t[1], t2 = t[2], t3 = t[3];
     for (; i + 32 <= n; i += 32) {
-      s01 = _mm_add_epi64(s01, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
-      s23 = _mm_add_epi64(s23, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16)));
-      t01 = _mm_add_epi64(t01, s01);
-      t23 = _mm_add_epi64(t23, s23);
+      uint64_t w[4];
+      std::memcpy(w, p + i, 32);
+      s0 += w[0], s1 += w[1], s2 += w[2], s3 += w[3];
+      t0 += s0, t1 += s1, t2 += s2, t3 += s3;
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(s), s01), _mm_storeu_si128(reinterpret_cast<__m128i*>(s + 2), s23);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(t), t01), _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 2), t23);
-#else
-    for (; i + 32 <= n; i += 32)
-      for (int k = 0; k < 4; ++k) {
-        uint64_t w;
-        std::memcpy(&w, p + i + 8 * k, 8);
-        s[k] += w;
-        t[k] += s[k];
-      }
-#endif
+    s[0] = s0, s[1] = s1, s[2] = s2, s[3] = s3, t[0] = t0, t[1] = t1, t[2] = t2, t[3] = t3;
     for (int k = 0; i < n; k = (k + 1) & 3) {  // the last 0 to 31 bytes, a word at a time
       uint64_t w = 0;
       for (int sh = 0; sh < 64 && i < n; ++i, sh += 8) w |= uint64_t(p[i]) << sh;
