@@ -71,21 +71,26 @@ int CMAP_MappedCodes(const uint8_t* pData, size_t Size, uint8_t* pHas) {
   /* idDelta and idRangeOffset follow the start codes; without them every glyph reads as 0. */
   const size_t DeltaAt = 16 + 4 * static_cast<size_t>(n), RangeAt = DeltaAt + 2 * static_cast<size_t>(n);
   if (Avail < RangeAt + 2 * static_cast<size_t>(n)) return 0;
-  for (unsigned i = 0; i < n; i++) {
-    unsigned End = _U16(sub + 14 + 2 * i), Start = _U16(sub + 16 + 2 * n + 2 * i);
+  /* As a lookup does: the segment of a code is the first one whose end code is not below it
+     (the end codes are sorted); the code maps only when that segment starts at or before it.
+     One sweep over codes and segments together, whatever the table holds. */
+  unsigned i = 0;
+  for (unsigned c = 0; c < 0x10000; c++) {
+    while (i < n && _U16(sub + 14 + 2 * i) < c) i++;
+    if (i == n) break;
+    unsigned Start = _U16(sub + 16 + 2 * n + 2 * i);
+    if (Start > c) continue;
     unsigned Delta = _U16(sub + DeltaAt + 2 * i), Range = _U16(sub + RangeAt + 2 * i);
-    for (unsigned c = Start; c <= End; c++) {
-      unsigned Glyph;
-      if (Range == 0) {
-        Glyph = (c + Delta) & 0xFFFF;
-      } else {
-        /* the offset counts from the idRangeOffset entry itself */
-        size_t At = RangeAt + 2 * static_cast<size_t>(i) + Range + 2 * static_cast<size_t>(c - Start);
-        Glyph = At + 2 <= Avail ? _U16(sub + At) : 0;
-        if (Glyph) Glyph = (Glyph + Delta) & 0xFFFF;
-      }
-      pHas[c] = Glyph != 0;
+    unsigned Glyph;
+    if (Range == 0) {
+      Glyph = (c + Delta) & 0xFFFF;
+    } else {
+      /* the offset counts from the idRangeOffset entry itself */
+      size_t At = RangeAt + 2 * static_cast<size_t>(i) + Range + 2 * static_cast<size_t>(c - Start);
+      Glyph = At + 2 <= Avail ? _U16(sub + At) : 0;
+      if (Glyph) Glyph = (Glyph + Delta) & 0xFFFF;
     }
+    pHas[c] = Glyph != 0;
   }
   return 0;
 }

@@ -387,18 +387,16 @@ FONT_DATA* GEN_CreateFont(const SYSFONT_LOGFONT* pLogFont, int Type, int Encodin
       f->aChar[c].Enabled = !(c < 0x20 || (c >= 0x80 && c <= 0x9F));
     }
   } else {
-    for (int i = 0; i < f->NumSegments; i++) {
-      unsigned s = f->paSegStart[i], e = f->paSegEnd[i];
-      for (unsigned c = s; c <= e && s <= e; c++) {
-        if (!HasGlyph[c]) continue;  // mapped to glyph 0: the ".notdef" box, not a character of the face
-        unsigned code = c;
-        if (Encoding == FONT_ENC_JIS) {
-          code = SJIS_FromUnicode(c);
-          if (!code) continue;
-        }
-        f->aChar[code].Available = 1;
-        f->aChar[code].Enabled = 1;
+    /* The codes of the segments that map to a real glyph (not to glyph 0, the ".notdef" box). */
+    for (unsigned c = 0; c < 0x10000; c++) {
+      if (!HasGlyph[c]) continue;
+      unsigned code = c;
+      if (Encoding == FONT_ENC_JIS) {
+        code = SJIS_FromUnicode(c);
+        if (!code) continue;
       }
+      f->aChar[code].Available = 1;
+      f->aChar[code].Enabled = 1;
     }
   }
   FONT_AssignBlocks(f);
