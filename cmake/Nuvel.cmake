@@ -5,12 +5,12 @@
 #
 # Every test gets these compile definitions so it can find its data without a working directory:
 #   NUVEL_SOURCE_DIR   the repository root
-#   NUVEL_CORPUS_DIR   ../shared/corpus beside the repository (public test data)
+#   NUVEL_CORPUS_DIR   testdata/ of the repository (public test data, see testdata/README.md)
 #   NUVEL_BIN_DIR      <build>/bin, where the host programs land
 #   NUVEL_GUI_H_DIR    target/corelib, for compiling generated C sources
 
 set(NUVEL_BIN_DIR "${CMAKE_BINARY_DIR}/bin")
-get_filename_component(NUVEL_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" ABSOLUTE)
+set(NUVEL_CORPUS_DIR "${CMAKE_SOURCE_DIR}/testdata")
 
 if(NUVEL_KIND STREQUAL "host" OR NUVEL_KIND STREQUAL "fuzz")
   set(CMAKE_CXX_STANDARD 20)
@@ -32,7 +32,7 @@ set(NUVEL_BUILD_PROGRAMS ON)
 if(NUVEL_KIND STREQUAL "fuzz" OR NUVEL_KIND STREQUAL "target-arm")
   set(NUVEL_BUILD_TESTS OFF)
 endif()
-if(NUVEL_KIND STREQUAL "fuzz")
+if(NUVEL_KIND STREQUAL "fuzz" OR NUVEL_KIND STREQUAL "target-m4")
   set(NUVEL_BUILD_PROGRAMS OFF)
 endif()
 
@@ -41,7 +41,7 @@ if(NUVEL_BUILD_TESTS AND NUVEL_KIND STREQUAL "host")
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()
-if(NUVEL_KIND STREQUAL "fuzz" OR NUVEL_KIND STREQUAL "target-i386" OR NUVEL_KIND STREQUAL "target-arm")
+if(NUVEL_KIND STREQUAL "fuzz" OR NUVEL_KIND MATCHES "^target-")
   enable_testing()
 endif()
 
@@ -74,6 +74,16 @@ function(nuvel_add_gtest name)
   add_executable(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${P_LIBS} GTest::gtest GTest::gtest_main)
   nuvel_test_definitions(${name})
+  if(NUVEL_KIND STREQUAL "target-m4")
+    # On the emulated board one CTest test runs the whole program (an emulator start each).
+    target_link_libraries(${name} PRIVATE nuvel_board)
+    target_link_options(${name} PRIVATE ${NUVEL_BOARD_LINK_OPTIONS})
+    set_target_properties(${name} PROPERTIES SUFFIX ".elf")
+    add_test(NAME ${name} COMMAND "${NUVEL_BOARD_RUN}" $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${P_TIMEOUT}
+      ENVIRONMENT "${P_ENV}")
+    return()
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT ${P_TIMEOUT} ENVIRONMENT "${P_ENV}")

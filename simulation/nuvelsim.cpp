@@ -8,6 +8,7 @@
  * normally read the pixels back from the section itself. It also ends when the process that
  * started it ends.
  */
+#include "CLI.h"
 #include "PRES.h"
 #include "SHM.h"
 
@@ -183,6 +184,10 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "-h" || a == "--help") {
       Usage(stdout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("nuvelsim (Nuvel simulation stand-in) %s\n", CLI_VERSION);
       return 0;
     }
     if (i + 1 >= argc) {

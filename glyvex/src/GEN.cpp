@@ -322,7 +322,7 @@ static void _ReadUnicodeMap(FONT_DATA* pFont, std::vector<uint8_t>* pHas) {
   }
 }
 
-FONT_DATA* GEN_CreateFont(const SYSFONT_LOGFONT* pLogFont, int Type, int Encoding, int Method) {
+FONT_DATA* GEN_CreateFont(const SYSFONT_LOGFONT* pLogFont, int Type, int Encoding, int Method, const char* sFile) {
   GEN_InitTables();
   UNI_Init();
   GEN_RefreshSettings();
@@ -348,11 +348,17 @@ FONT_DATA* GEN_CreateFont(const SYSFONT_LOGFONT* pLogFont, int Type, int Encodin
   if (internal) lf.Height *= 4;
   /* 1-bit types render without antialiasing, their extents too. */
   lf.Quality = (Type == FONT_TYPE_STD || Type == FONT_TYPE_EXT || Type == FONT_TYPE_EXT_FRM || internal) ? 3 : 4;
-  f->hFont = SYSFONT_Create(&lf);
+  f->hFont = sFile ? SYSFONT_CreateFromFile(sFile, &lf) : SYSFONT_Create(&lf);
   if (!f->hFont) {
-    ERR_Report("Could not create font!");
+    if (sFile) ERR_Reportf("Could not create a font from the file %s!", sFile);
+    else ERR_Report("Could not create font!");
     FONT_Delete(f);
     return nullptr;
+  }
+  if (sFile) {
+    /* A font from a file is named by its face's family. */
+    std::memset(f->LogFont.FaceName, 0, sizeof f->LogFont.FaceName);
+    std::strncpy(f->LogFont.FaceName, SYSFONT_GetFamily(f->hFont), sizeof f->LogFont.FaceName - 1);
   }
   SYSFONT_TEXTMETRIC tm;
   SYSFONT_GetTextMetrics(f->hFont, &tm);

@@ -10,8 +10,10 @@
 
 /* Builds the gamma index tables and display colours (once per run). */
 void GEN_InitTables(void);
-/* New font or nullptr (the reason reported through the message channel). */
-FONT_DATA* GEN_CreateFont(const SYSFONT_LOGFONT* pLogFont, int Type, int Encoding, int Method);
+/* New font or nullptr (the reason reported through the message channel). With sFile the face
+   is that font file's instead of the installed face the description names. */
+FONT_DATA* GEN_CreateFont(const SYSFONT_LOGFONT* pLogFont, int Type, int Encoding, int Method,
+                          const char* sFile = nullptr);
 /* Takes the settings rendering uses (gamma, fixed phases); generation and saving call it. */
 void GEN_RefreshSettings(void);
 /* Renders one character into its planes and sets its metrics. */

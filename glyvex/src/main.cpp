@@ -2,6 +2,7 @@
  * Glyvex: the font converter. Runs the command line before any window exists; a run that
  * ends through -exit (or an error) needs no display.
  */
+#include "CLI.h"
 #include "CMDLINE.h"
 #include "ERR.h"
 #include "FONT.h"
@@ -11,8 +12,24 @@
 #include "UNI.h"
 
 #include <cstdio>
+#include <string>
+
+static const char* _Options(void) {
+  static std::string s = CMDLINE_GetOptionList();
+  return s.c_str();
+}
+
+static const CLI_PROGRAM _Program = {
+  "glyvex", "Nuvel Glyvex", "glyvex [FONTFILE] [-OPTION<PARAMETERS>...]",
+  "Turns installed fonts (or font files) into C font sources, binary and system-independent\n"
+  "fonts for the Nuvel target library. Options are written with '-' or '/' and their\n"
+  "parameters in the same word and run in order; -exit ends the program after the job.\n"
+  "Errors go to Glyvex.err in the current folder and to stderr.",
+  _Options};
 
 int main(int argc, char** argv) {
+  int std_rc = CLI_HandleStandardOptions(argc, argv, &_Program);
+  if (std_rc >= 0) return std_rc;
   SETTINGS s = ReadSettings();
   ERR_SetNoMessages(s.SuppressMessage);
   GEN_InitTables();

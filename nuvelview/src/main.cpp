@@ -2,6 +2,7 @@
  * nuvelview: shows the display layers of a running simulation. Reads the settings, runs the
  * frame until it is closed (or SIGINT/SIGTERM arrives) and writes the settings back.
  */
+#include "CLI.h"
 #include "FRAME.h"
 
 #include <QApplication>
@@ -21,14 +22,16 @@ static void OnSignal(int) {
 }
 
 int main(int argc, char** argv) {
+  static const CLI_PROGRAM program = {
+      "nuvelview", "Nuvel NuvelView", "nuvelview",
+      "Shows the display layers of a running simulation (nuvelsim) in zoomable windows.\n"
+      "It attaches by itself when a simulation starts and lets go when it ends.\n"
+      "Section and presence names get the prefix $NUVEL_SIM_PREFIX.",
+      nullptr};
   for (int i = 1; i < argc; ++i)
-    if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
-      std::puts("usage: nuvelview\n"
-                "Shows the display layers of a running simulation (nuvelsim) in zoomable windows.\n"
-                "It attaches by itself when a simulation starts and lets go when it ends.\n"
-                "Section and presence names get the prefix $NUVEL_SIM_PREFIX.");
-      return 0;
-    }
+    if (!std::strcmp(argv[i], "-h")) argv[i] = const_cast<char*>("--help");
+  int std_rc = CLI_HandleStandardOptions(argc, argv, &program);
+  if (std_rc >= 0) return std_rc;
   QApplication app(argc, argv);
   if (pipe2(g_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) g_stopPipe[0] = g_stopPipe[1] = -1;
   struct sigaction sa {};

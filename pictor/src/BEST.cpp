@@ -6,6 +6,7 @@
 
 #include "ERR.h"
 #include "OCTREE.h"
+#include "REFINE.h"
 #include "SETTINGS.h"
 
 #include <algorithm>
@@ -47,8 +48,12 @@ static int _FillTree(OCTREE* pTree, const IMAGE_DATA* pImage, bool SkipTranspare
 }
 
 /* Palette of at most Limit colours into BEST_Pal / BEST_aCount, sorted by count when Sort is
-   set. Returns the number of colours (0 when every pixel was skipped), -1 on failure. */
-static int _Palette(IMAGE_DATA* pImage, uint32_t Limit, bool SkipTransparent, bool Sort) {
+   set. With the setting RefinePalette the octree's colours are refined for the pixels that
+   will be mapped to them (transparent ones left out when SkipTransparent or TransToEntry0:
+   those end on entry 0); the counts are then the pixels nearest to each colour.
+   Returns the number of colours (0 when every pixel was skipped), -1 on failure. */
+static int _Palette(IMAGE_DATA* pImage, uint32_t Limit, bool SkipTransparent, bool Sort,
+                    bool TransToEntry0 = false) {
   OCTREE* pTree = OCTREE_Create(Limit, 8);
   if (!pTree) return -1;
   if (_FillTree(pTree, pImage, SkipTransparent) || OCTREE_GetNumLeaves(pTree) > 256) {
@@ -58,6 +63,12 @@ static int _Palette(IMAGE_DATA* pImage, uint32_t Limit, bool SkipTransparent, bo
   uint32_t L = OCTREE_GetColors(pTree, BEST_Pal.aColor, BEST_aCount);
   OCTREE_Delete(pTree);
   BEST_Pal.NumEntries = L;
+  if (SETTINGS.RefinePalette && L > 1) {
+    if (REFINE_Palette(pImage, &BEST_Pal, SkipTransparent || TransToEntry0, BEST_aCount) < 0) {
+      ERR_Report("Not enough memory to refine the palette.");
+      return -1;
+    }
+  }
   if (Sort) {
     /* Stable: entries of equal count keep their tree order. */
     uint32_t aOrder[256];
@@ -163,8 +174,8 @@ IMAGE_DATA* BEST_ConvertTrans(IMAGE_DATA* pImage, COLOR Color0) {
     return nullptr;
   }
   if (!pImage->HasAlpha) return BEST_Convert(pImage);
-  int L = BEST_Palette(pImage, 255);
-  if (!L) return nullptr;
+  int L = _Palette(pImage, 255, false, true, true);
+  if (L <= 0) return nullptr;
   return _MapBehindTransparent(pImage, uint32_t(L), Color0);
 }
 

@@ -156,6 +156,18 @@ static bool _ExitRequested;
 
 static void _OnExit(void) { _ExitRequested = true; }
 static void _OnARGB(void) { SETTINGS.UseARGB = 1; }
+/* "refinepalette0" / "refinepalette1": refinement of best palettes for this run only (the
+   stored setting is unchanged, as with ARGB/ABGR). */
+static void _OnRefinePalette(void) {
+  int64_t v;
+  int End;
+  if (CMD_ReadDec(&v, &End)) return;
+  if (v != 0 && v != 1) {
+    ERR_Report("Illegal value for refinepalette: 0 (off) or 1 (on).");
+    return;
+  }
+  SETTINGS.RefinePalette = uint32_t(v);
+}
 static void _OnABGR(void) { SETTINGS.UseARGB = 0; }
 static void _OnNothing(void) {}
 
@@ -227,6 +239,9 @@ static const OPTION _aOption[] = {
    "\t\t<NUM_COLORS>\r\n\t\tReduce number of colors\r\n\t\t- NUM_COLORS:\r\n\t\tNumber of colors to be used", KIND_QUEUE},
   {"transparency", _OnTransparency,
    "\t\t<COLOR>\r\n\t\tSets image transparency\r\n\t\t- COLOR:\r\n\t\tColor to be used as transparent color",
+   KIND_QUEUE},
+  {"refinepalette", _OnRefinePalette,
+   "\t\t<0|1>\r\n\t\tRefine best palettes (k-means after the octree)\r\n\t\t- 0/1:\r\n\t\tOff / on for this run",
    KIND_QUEUE},
   {"exit", _OnExit, "\t\tTerminates the Pictor", KIND_EXIT},
   {"ARGB", _OnARGB, "\t\tSave colors in ARGB mode", KIND_QUEUE},

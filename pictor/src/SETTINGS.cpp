@@ -27,6 +27,7 @@ void SETTINGS_Read(void) {
   REG_QueryDword(k, "PreserveTrans", &SETTINGS.PreserveTrans);
   REG_QueryDword(k, "UseARGB", &SETTINGS.UseARGB);
   REG_QueryDword(k, "ViewOption", &SETTINGS.ViewOption);
+  REG_QueryDword(k, "RefinePalette", &SETTINGS.RefinePalette);
   REG_CloseKey(k);
 }
 
@@ -38,6 +39,7 @@ void SETTINGS_Write(void) {
   REG_SetDword(k, "PreserveTrans", SETTINGS.PreserveTrans);
   REG_SetDword(k, "UseARGB", SETTINGS.UseARGB);
   REG_SetDword(k, "ViewOption", SETTINGS.ViewOption);
+  REG_SetDword(k, "RefinePalette", SETTINGS.RefinePalette);
   REG_CloseKey(k);
 }
 

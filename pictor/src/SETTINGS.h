@@ -13,6 +13,7 @@ struct USER_SETTINGS {
   uint32_t PreserveTrans;  /* 1: transparent pixels become index 0 with HasTrans */
   uint32_t BigEndianMode;
   uint32_t UseARGB;        /* 1: palette colours written as ARGB, 0: ABGR */
+  uint32_t RefinePalette;  /* 1: best palettes are refined after the octree (k-means) */
 };
 extern USER_SETTINGS SETTINGS;
 

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct SYSFONT {
   FT_Face Face;
@@ -25,6 +27,7 @@ struct SYSFONT {
   bool Mono;
   bool Embolden;  /* synthetic bold: the face has no weight as heavy as asked */
   SYSFONT_TEXTMETRIC Metric;
+  std::vector<uint8_t> Cmap;  /* made from the character map for faces without tables */
 };
 
 static FT_Library _Library() {
@@ -125,12 +128,9 @@ static bool _Locate(const SYSFONT_LOGFONT* lf, _MATCH* pMatch) {
 
 static int _Round(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
-SYSFONT* SYSFONT_Create(const SYSFONT_LOGFONT* pLogFont) {
-  if (!pLogFont || !_Library()) return nullptr;
-  _MATCH match;
-  if (!_Locate(pLogFont, &match)) return nullptr;
-  const std::string& file = match.File;
-  int index = match.Index;
+/* Opens the face of a file at the size the description asks. Scalable faces get the em size
+   of the GDI rules; bitmap faces (PCF, BDF) their strike nearest to it. nullptr on failure. */
+static FT_Face _OpenSized(const std::string& file, int index, const SYSFONT_LOGFONT* pLogFont, int* pPpem) {
   FT_Face face = nullptr;
   if (FT_New_Face(_Library(), file.c_str(), index, &face)) return nullptr;
   /* Symbol fonts map their codes through the symbol character map. */
@@ -139,29 +139,79 @@ SYSFONT* SYSFONT_Create(const SYSFONT_LOGFONT* pLogFont) {
       if (face->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL) FT_Set_Charmap(face, face->charmaps[i]);
     }
   }
-  if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
+  int h = pLogFont->Height;
+  if (!FT_IS_SCALABLE(face)) {
+    if (face->num_fixed_sizes < 1) {
+      FT_Done_Face(face);
+      return nullptr;
+    }
+    /* The strike whose cell (positive height) or em (negative) is nearest to the request. */
+    int want = h < 0 ? -h : h == 0 ? 12 : h, best = 0;
+    auto size = [&](int i) {
+      const FT_Bitmap_Size& b = face->available_sizes[i];
+      return h > 0 ? int(b.height) : int((b.y_ppem + 32) >> 6);
+    };
+    for (int i = 1; i < face->num_fixed_sizes; i++) {
+      if (std::abs(size(i) - want) < std::abs(size(best) - want)) best = i;
+    }
+    if (FT_Select_Size(face, best)) {
+      FT_Done_Face(face);
+      return nullptr;
+    }
+    *pPpem = int((face->available_sizes[best].y_ppem + 32) >> 6);
+    if (*pPpem < 1) *pPpem = face->available_sizes[best].height;
+    return face;
+  }
+  if (face->units_per_EM == 0) {
     FT_Done_Face(face);
     return nullptr;
   }
+  return face;
+}
+
+static SYSFONT* _Create(const std::string& file, int index, const SYSFONT_LOGFONT* pLogFont, bool embolden,
+                        const FcMatrix* pMatrix) {
+  int ppem = 0;
+  FT_Face face = _OpenSized(file, index, pLogFont, &ppem);
+  if (!face) return nullptr;
+  int h = pLogFont->Height;
   int upem = face->units_per_EM;
   int winA = face->ascender, winD = -face->descender;
   TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-  if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
-    winA = os2->usWinAscent;
-    winD = os2->usWinDescent;
+  if (!FT_IS_SCALABLE(face)) {
+    /* A strike: its own metrics, in pixels. */
+    upem = ppem;
+    winA = int((face->size->metrics.ascender + 32) >> 6);
+    winD = int((-face->size->metrics.descender + 32) >> 6);
+    if (winA + winD <= 0) {
+      winA = face->size->metrics.y_ppem;
+      winD = 0;
+    }
+  } else {
+    if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+      winA = os2->usWinAscent;
+      winD = os2->usWinDescent;
+    }
+    if (winA + winD <= 0) {
+      winA = upem;
+      winD = 0;
+    }
+    if (h < 0) ppem = -h;
+    else if (h == 0) ppem = 12;
+    else ppem = _Round(static_cast<double>(h) * upem / (winA + winD));
+    if (ppem < 1) ppem = 1;
+    if (FT_Set_Pixel_Sizes(face, 0, ppem)) {
+      FT_Done_Face(face);
+      return nullptr;
+    }
   }
-  if (winA + winD <= 0) {
-    winA = upem;
-    winD = 0;
-  }
-  int h = pLogFont->Height, ppem;
-  if (h < 0) ppem = -h;
-  else if (h == 0) ppem = 12;
-  else ppem = _Round(static_cast<double>(h) * upem / (winA + winD));
-  if (ppem < 1) ppem = 1;
-  if (FT_Set_Pixel_Sizes(face, 0, ppem)) {
-    FT_Done_Face(face);
-    return nullptr;
+  _MATCH match;
+  match.File = file;
+  match.Index = index;
+  match.Embolden = embolden;
+  if (pMatrix) {
+    match.HasMatrix = true;
+    match.Matrix = *pMatrix;
   }
   auto f = new SYSFONT;
   f->Face = face;
@@ -195,6 +245,38 @@ SYSFONT* SYSFONT_Create(const SYSFONT_LOGFONT* pLogFont) {
   return f;
 }
 
+SYSFONT* SYSFONT_Create(const SYSFONT_LOGFONT* pLogFont) {
+  if (!pLogFont || !_Library()) return nullptr;
+  _MATCH match;
+  if (!_Locate(pLogFont, &match)) return nullptr;
+  return _Create(match.File, match.Index, pLogFont, match.Embolden, match.HasMatrix ? &match.Matrix : nullptr);
+}
+
+SYSFONT* SYSFONT_CreateFromFile(const char* sFile, const SYSFONT_LOGFONT* pLogFont) {
+  if (!sFile || !pLogFont || !_Library()) return nullptr;
+  /* Style synthesis as fontconfig asks it for installed faces: a weight of 600 or more from a
+     face lighter than that is emboldened, italic from an upright face slanted by 0.2. */
+  FT_Face face = nullptr;
+  if (FT_New_Face(_Library(), sFile, 0, &face)) return nullptr;
+  int weight = (face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
+  TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 && os2->version != 0xFFFF && os2->usWeightClass) weight = os2->usWeightClass;
+  bool italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+  bool scalable = FT_IS_SCALABLE(face);
+  FT_Done_Face(face);
+  int want = pLogFont->Weight > 0 ? pLogFont->Weight : 400;
+  bool embolden = scalable && want >= 600 && weight < 600;
+  FcMatrix oblique;
+  FcMatrixInit(&oblique);
+  oblique.xy = 0.2;
+  bool slant = scalable && pLogFont->Italic && !italic;
+  return _Create(sFile, 0, pLogFont, embolden, slant ? &oblique : nullptr);
+}
+
+const char* SYSFONT_GetFamily(SYSFONT* pFont) {
+  return pFont->Face->family_name ? pFont->Face->family_name : "";
+}
+
 void SYSFONT_Delete(SYSFONT* pFont) {
   if (!pFont) return;
   FT_Done_Face(pFont->Face);
@@ -210,8 +292,47 @@ const char* SYSFONT_GetFile(SYSFONT* pFont, int* pFaceIndex) {
 
 int SYSFONT_GetPpem(SYSFONT* pFont) { return pFont->Ppem; }
 
+/* The character map of a face without font tables (PCF, BDF, Type 1) as a "cmap" table with
+   one Unicode subtable of format 4 (codes up to 0xFFFF), so that readers of the table see
+   every face alike. */
+static const std::vector<uint8_t>& _SynthCmap(SYSFONT* pFont) {
+  if (pFont->Cmap.empty()) {
+    std::vector<std::pair<unsigned, unsigned>> seg;  /* runs of codes with glyphs */
+    FT_UInt gi = 0;
+    for (FT_ULong c = FT_Get_First_Char(pFont->Face, &gi); gi; c = FT_Get_Next_Char(pFont->Face, c, &gi)) {
+      if (c > 0xFFFE) break;
+      if (!seg.empty() && seg.back().second + 1 == c) seg.back().second = unsigned(c);
+      else seg.push_back({unsigned(c), unsigned(c)});
+    }
+    seg.push_back({0xFFFF, 0xFFFF});  /* the closing segment */
+    size_t n = seg.size();
+    std::vector<uint8_t>& t = pFont->Cmap;
+    auto put16 = [&](unsigned v) { t.push_back(uint8_t(v >> 8)); t.push_back(uint8_t(v)); };
+    auto put32 = [&](unsigned long v) { put16(unsigned(v >> 16)); put16(unsigned(v & 0xFFFF)); };
+    put16(0); put16(1);                  /* version, one subtable */
+    put16(3); put16(1); put32(12);       /* Windows Unicode BMP at offset 12 */
+    size_t len = 16 + 8 * n;
+    put16(4); put16(unsigned(len)); put16(0);
+    unsigned p2 = 1, e = 0;
+    while (p2 * 2 <= n) { p2 *= 2; e++; }
+    put16(unsigned(2 * n)); put16(2 * p2); put16(e); put16(unsigned(2 * n - 2 * p2));
+    for (auto& r : seg) put16(r.second);
+    put16(0);
+    for (auto& r : seg) put16(r.first);
+    for (size_t i = 0; i < n; i++) put16(i + 1 == n ? 1 : 0);  /* idDelta (glyph ids are not used) */
+    for (size_t i = 0; i < n; i++) put16(0);                    /* idRangeOffset */
+  }
+  return pFont->Cmap;
+}
+
 long SYSFONT_GetFontData(SYSFONT* pFont, uint32_t Tag, uint32_t Offset, void* pBuffer, size_t Size) {
   FT_ULong len = 0;
+  if (!FT_IS_SFNT(pFont->Face) && Tag == 0x636D6170u /* 'cmap' */) {
+    const std::vector<uint8_t>& t = _SynthCmap(pFont);
+    if (pBuffer && Size && Offset < t.size())
+      std::memcpy(pBuffer, t.data() + Offset, std::min<size_t>(Size, t.size() - Offset));
+    return static_cast<long>(t.size());
+  }
   if (FT_Load_Sfnt_Table(pFont->Face, Tag, 0, nullptr, &len)) return -1;
   if (pBuffer && Size && Offset < len) {
     FT_ULong n = std::min<FT_ULong>(Size, len - Offset);

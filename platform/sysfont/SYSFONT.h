@@ -18,7 +18,8 @@
  *    asks (emboldened outlines, oblique transform);
  *  - glyph origin: x = bitmap left, y = bitmap top above the baseline; advance = FreeType's
  *    hinted advance rounded to whole pixels.
- * Codes are Unicode code points (the font's Unicode character map).
+ * Codes are Unicode code points (the font's Unicode character map). Faces without font tables
+ * (PCF, BDF, Type 1) answer for "cmap" with a table made from their character map.
  */
 #ifndef SYSFONT_H
 #define SYSFONT_H
@@ -73,6 +74,13 @@ int SYSFONT_FaceExists(const char* sFace);
 
 /* Creates the font that best matches the description; nullptr when none can be opened. */
 SYSFONT* SYSFONT_Create(const SYSFONT_LOGFONT* pLogFont);
+/* The same from a font file (TrueType, OpenType, collections (first face), Type 1, PCF,
+   BDF) instead of an installed face: the description's face name is not used; its weight and
+   italic flag are synthesised from an upright regular face as for installed ones. Bitmap
+   faces take their strike nearest to the height. nullptr when the file cannot be opened. */
+SYSFONT* SYSFONT_CreateFromFile(const char* sFile, const SYSFONT_LOGFONT* pLogFont);
+/* The family name of the font's face ("" when it has none). */
+const char* SYSFONT_GetFamily(SYSFONT* pFont);
 void SYSFONT_Delete(SYSFONT* pFont);
 
 void SYSFONT_GetTextMetrics(SYSFONT* pFont, SYSFONT_TEXTMETRIC* pMetric);

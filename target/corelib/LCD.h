@@ -96,6 +96,10 @@ struct DEVICE {
   int LayerIndex;                         /* first argument of every LCD_X_DisplayDriver call */
 };
 
+/* Device classes (DEVICE_API DeviceClass). */
+#define DEVICE_CLASS_DRIVER 0  /* display drivers and devices that sit on top of them */
+#define DEVICE_CLASS_MEMDEV 1  /* memory devices */
+
 /* GetDevProp codes; -1 answers a code that is not supported. */
 #define PROP_XSIZE         1
 #define PROP_YSIZE         2

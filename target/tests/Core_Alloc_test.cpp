@@ -99,6 +99,9 @@ TEST_F(CoreAlloc, RequestCounterSeesFailedRequests) {
 using CoreAllocDeath = CoreAlloc;
 
 TEST_F(CoreAllocDeath, OverrunDoubleFreeAndForeignPointersAbort) {
+#if !GTEST_HAS_DEATH_TEST
+  GTEST_SKIP() << "death tests need a hosted system (a child process per case)";
+#else
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
   EXPECT_DEATH(
       {
@@ -121,6 +124,7 @@ TEST_F(CoreAllocDeath, OverrunDoubleFreeAndForeignPointersAbort) {
         GUI_ALLOC_UnlockH(&p);
       },
       "no handle");
+#endif
 }
 
 }  // namespace

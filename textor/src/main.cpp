@@ -2,6 +2,7 @@
  * textor: Textor <FILENAME.EXT> converts at once (messages on stderr, exit code 1 after a
  * failure); without a usable name it opens the dialog.
  */
+#include "CLI.h"
 #include "DIALOG.h"
 #include "TEXTOR.h"
 
@@ -14,12 +15,14 @@
 
 int main(int argc, char** argv) {
   std::string name;
-  if (argc > 1 && (!std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help"))) {
-    std::puts("Usage: Textor <FILENAME.EXT>\n"
-              "Writes the UTF-8 text file (with byte order mark) as C string literals into\n"
-              "FILENAME.c beside it. Without a file name the dialog opens.");
-    return 0;
-  }
+  static const CLI_PROGRAM program = {
+      "textor", "Nuvel Textor", "textor <FILENAME.EXT>",
+      "Writes the UTF-8 text file (with byte order mark) as C string literals into\n"
+      "FILENAME.c beside it. Without a file name the dialog opens.",
+      nullptr};
+  if (argc > 1 && !std::strcmp(argv[1], "-h")) argv[1] = const_cast<char*>("--help");
+  if (argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "--version")))
+    return CLI_HandleStandardOptions(2, argv, &program);
   if (argc > 1 && TEXTOR_ParseArgument(argv[1], &name)) {
     std::string text;
     TEXTOR_RESULT r = TEXTOR_ConvertFile(name, nullptr, nullptr, &text);

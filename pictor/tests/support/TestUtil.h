@@ -48,7 +48,7 @@ const fs::path& PrivateConfigHome();
 
 /* Path of a host program of this build (pictor, glyvex, ...). */
 fs::path Program(const std::string& name);
-/* Path of a file of the public corpus (../shared/corpus/<rel>). */
+/* Path of a file of the public test data (testdata/<rel> of the repository). */
 fs::path Corpus(const std::string& rel);
 /* Path inside the repository. */
 fs::path Source(const std::string& rel);
