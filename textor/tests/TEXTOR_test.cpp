@@ -192,10 +192,17 @@ TEST(Textor, MemoryDoesNotGrowWithTheSource) {
   EXPECT_FALSE(fs::exists(t.path / "huge.c"));
   const size_t kLong = 48 << 20;
   {
-    std::string text(kLong, 'a');
-    text[1000] = '\xC3';
-    WriteFile(t.path / "long.txt", kBom + text);
-  }  // freed: a forked child's peak starts at what this process holds
+    // Written in pieces: a forked child's peak starts at what this process holds (and freed
+    // memory may stay with the process, as under the address sanitizer).
+    std::ofstream f(t.path / "long.txt", std::ios::binary);
+    std::string piece(1 << 16, 'a');
+    f << kBom;
+    piece[1000] = '\xC3';
+    for (size_t done = 0; done < kLong; done += piece.size()) {
+      f.write(piece.data(), std::streamsize(std::min(piece.size(), kLong - done)));
+      piece[1000] = 'a';
+    }
+  }
   EXPECT_LT(PeakKiB((t.path / "long.txt").string()), base + 16 * 1024);
   std::string expected = "\"" + std::string(1000, 'a') + "\\xc3\"\"" + std::string(kLong - 1001, 'a') + "\"";
   EXPECT_TRUE(ReadFile(t.path / "long.c") == expected);
