@@ -9,6 +9,7 @@
 #include "REG.h"
 #include "SETTINGS.h"
 #include "ShowImage.h"
+#include "support/GIF_Build.h"
 #include "support/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -764,4 +765,71 @@ TEST_F(Window, MessagesAndInfo) {
   };
   w->OnInfo();
   EXPECT_EQ(w->asked, QStringList{"InfoDlg"});
+}
+
+// Save palette, animated sprite and cursor from a GIF, and a custom palette file that is
+// refused: the dialogs they ask, the files they write, and the image kept on failure.
+TEST_F(Window, PaletteSpriteAndCustomPaletteFiles) {
+  Open("pal4.bmp");
+  w->asked.clear();
+  w->saveAnswer = QString::fromStdString((dir / "out" / "pal4_Palette.GUIPal").string());
+  w->OnSavePalette();
+  EXPECT_EQ(w->asked, QStringList{"Save palette file"});
+  EXPECT_EQ(w->proposed, Img("pal4_Palette.GUIPal"));
+  std::vector<uint8_t> pal = ReadBytes(dir / "out" / "pal4_Palette.GUIPal");
+  ASSERT_EQ(pal.size(), 16u + 12 * 4);  // signature, NumColors, reserved, 12 colours
+  EXPECT_EQ(std::string(pal.begin(), pal.begin() + 8), "NuvelPal");
+  EXPECT_EQ(pal[8], 12);
+  COLOR c3 = IMAGE_GetPalEntry(IMAGE_pCurrent, 3);
+  EXPECT_EQ(pal[16 + 12], COLOR_R(c3));
+  EXPECT_EQ(pal[16 + 14], COLOR_B(c3));
+
+  // Two frames with delays 0 and 5 (100 and 50 ms).
+  gifbuild::Frame f0, f1;
+  f0.w = f1.w = 2, f0.h = f1.h = 2;
+  f0.px = {0, 1, 1, 0}, f1.px = {1, 1, 0, 0};
+  f0.delay = 0, f1.delay = 5;
+  WriteBytes(dir / "img" / "anim.gif", gifbuild::Build(2, 2, {0xFF0000, 0x0000FF}, {f0, f1}));
+  struct Kind {
+    void (MainWindow::*slot)();
+    const char* title;
+    const char* expect;
+  } kinds[] = {
+      {&MainWindow::OnCreateAnimSprite, "Saving animated sprite.", "const GUI_BITMAP * apbmsprite[] = {"},
+      {&MainWindow::OnCreateAnimCursor, "Saving animated cursor.", "const GUI_CURSOR_ANIM Cursorcursor = {"},
+  };
+  for (const Kind& k : kinds) {
+    w->asked.clear();
+    w->openAnswer = Img("anim.gif");
+    std::string name = k.slot == &MainWindow::OnCreateAnimSprite ? "sprite.c" : "cursor.c";
+    w->saveAnswer = QString::fromStdString((dir / name).string());
+    (w.get()->*k.slot)();
+    Pump();
+    EXPECT_EQ(w->asked, (QStringList{"Select GIF to convert", k.title}));
+    EXPECT_EQ(w->proposed, Img("anim.c"));
+    std::string text = ReadText(dir / name);
+    EXPECT_NE(text.find(k.expect), std::string::npos) << name;
+    EXPECT_NE(text.find("100, 50"), std::string::npos) << name;
+  }
+  // A GIF that is no GIF: its message, and no save question.
+  WriteText(dir / "img" / "fake.gif", "GIF00a not really");
+  w->asked.clear();
+  w->openAnswer = Img("fake.gif");
+  messages.clear();
+  w->OnCreateAnimSprite();
+  Pump();
+  EXPECT_EQ(w->asked, QStringList{"Select GIF to convert"});
+  EXPECT_EQ(messages.size(), 1);
+
+  // A palette file with a lower-case signature is refused with its explanation.
+  WriteBytes(dir / "bad.GUIPal", {'n', 'u', 'v', 'e', 'l', 'p', 'a', 'l', 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0});
+  Snap before = Take(IMAGE_pCurrent);
+  messages.clear();
+  w->openAnswer = QString::fromStdString((dir / "bad.GUIPal").string());
+  w->OnCvtCustPal();
+  Pump();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith("Illegal file header\nExcpecting the following:")) << messages[0].toStdString();
+  EXPECT_TRUE(Take(IMAGE_pCurrent) == before);
+  EXPECT_EQ(UNDO_GetSlot(0), nullptr);
 }
