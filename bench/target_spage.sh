@@ -1,19 +1,25 @@
 #!/bin/sh
-# The page-organised display driver on a 256 x 128 display at 4 bits per pixel, in one run:
-#  1. bytes on the bus for a scripted sequence of UI updates (clock digits, list selection, a
-#     text label, a progress bar; 60 frames) sent by the cached variant (one cache lock per
-#     update), the cached variant unlocked, the uncached variant (which reads the display) and a
-#     full-frame redraw, each against the lower limit: the display bytes that really changed,
-#     counted by the controller model;
+# The page-organised display driver, in one run:
+#  1. bytes on the bus for 60 frames of a scripted UI (bench/target_ui_script.h: text, fills,
+#     lines, a moving rectangle, a cursor, a progress bar, an icon) on 128 x 64 at 1 bit,
+#     160 x 96 at 2 bits and 256 x 128 at 4 bits, sent by the cached table (one cache lock per
+#     frame), the same unlocked, the old cache behaviour (every touched byte dirty) and the
+#     uncached table (which reads the display), each against the lower limit: the display bytes
+#     that really changed, counted by the controller model;
 #  2. instructions per drawn pixel (valgrind's callgrind, measured inside BenchRun only; and on
 #     the emulated Cortex-M4, counted by the emulator plugin between the bench markers) of the
 #     cached FillRect and DrawBitmap against the generic GUIDRV__NoOpt_ path on the same device.
-# Aims: cached within 1.5 times the lower limit; fills at least 5 times fewer instructions.
+#  3. ARM code size per driver family (arm-none-eabi-size of the target-arm archive), the
+#     page-organised family against its size before its tables shared their pixel code.
+# Aims: cached within 1.5 times the lower limit; fills at least 5 times fewer instructions; the
+# page-organised family at least 20% smaller than before.
 #
-#   bench/target_spage.sh [target-i386 build dir]      (default: build/target-i386)
+#   bench/target_spage.sh [target-i386 build dir [target-arm build dir]]
+#   (defaults: build/target-i386, build/target-arm)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build/target-i386}
+ARMBUILD=${2:-$ROOT/build/target-arm}
 LIB=$BUILD/target
 for l in nuvel_target nuvel_testbench nuvel_corelib; do
   [ -f "$LIB/lib$l.a" ] || { echo "$LIB/lib$l.a not found (build the target-i386 preset first)" >&2; exit 1; }
@@ -24,8 +30,10 @@ g++ -m32 -std=c++17 -O2 -g -o "$WORK/bench" "$ROOT/bench/target_spage_bench.cpp"
   -I"$ROOT/bench" -I"$ROOT/target/corelib" -I"$ROOT/target/GUI/DisplayDriver" -I"$ROOT/target/testbench" \
   "$LIB/libnuvel_target.a" "$LIB/libnuvel_testbench.a" "$LIB/libnuvel_corelib.a"
 
-echo "== bytes on the bus, 60 UI updates (ratio = bytes / changed display bytes) =="
+echo "== bytes on the bus, 60 UI frames (ratio = bytes / changed display bytes) =="
 "$WORK/bench" bus
+
+"$ROOT/bench/target_size.sh" "$ARMBUILD" || true
 
 command -v valgrind >/dev/null || { echo "valgrind not installed: instruction counts skipped" >&2; exit 0; }
 N=200

@@ -1,13 +1,15 @@
 // Benchmark of the page-organised driver (see target_spage.sh).
 //
-//   target_spage_bench bus                bytes on the bus for a scripted UI sequence
+//   target_spage_bench bus                bytes on the bus for the scripted UI (target_ui_script.h)
 //   target_spage_bench ipp MODE N         MODE = fill-own | fill-noopt | bitmap-own | bitmap-noopt:
 //                                         N operations inside BenchRun (for callgrind)
 #include "GUI.h"
 #include "GUIDRV_SPage.h"
 #include "BENCH_Bus.h"
 #include "controllers/SPageControllers.h"
+#include "GUIDRV_SPage_Private.h"
 #include "bench_marks.h"
+#include "target_ui_script.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,15 +22,20 @@ namespace {
 
 const int kXSize = 256, kYSize = 128;
 
-DEVICE *Open(const DEVICE_API *pApi, const PORT_API *pPort, const char *sController) {
-  DEVICE *d = GUI_DEVICE_CreateAndLink(pApi, &LCD_API_ColorConv_4, 0, 0);
+DEVICE *Open(const DEVICE_API *pApi, const PORT_API *pPort, const char *sController, int W = kXSize, int H = kYSize,
+             int Bpp = 4) {
+  DEVICE *d = GUI_DEVICE_CreateAndLink(pApi, LCD_GetColorConvForBpp(Bpp), 0, 0);
   GUIDRV_SPage_SetBus8(d, pPort);
   if (!std::strcmp(sController, "ST75256")) {
     GUIDRV_SPage_SetST75256(d);
+  } else if (!std::strcmp(sController, "1510")) {
+    GUIDRV_SPage_Set1510(d);
+  } else if (!std::strcmp(sController, "UC1610")) {
+    GUIDRV_SPage_SetUC1610(d);
   } else {
     GUIDRV_SPage_SetUC1611(d);
   }
-  LCD_SetSizeEx(0, kXSize, kYSize);
+  LCD_SetSizeEx(0, W, H);
   if (GUI_Init()) {
     std::fprintf(stderr, "init failed\n");
     std::exit(1);
@@ -46,59 +53,40 @@ std::vector<U8> Glyph(int w, int h, unsigned Seed) {
   return a;
 }
 
-// One UI update of the script: what a small application redraws per frame.
-void Update(int Frame) {
-  GUI_SetDrawMode(0);
-  // Clock in the status bar: background and four digit cells (8 x 16 glyph bitmaps).
-  GUI_SetColorIndex(15);
-  GUI_FillRect(200, 0, 255, 15);
-  for (int i = 0; i < 4; i++) {
-    static std::vector<U8> aDigit[10];
-    int d = (Frame / (i + 1)) % 10;
-    if (aDigit[d].empty()) aDigit[d] = Glyph(8, 16, unsigned(d + 1));
-    DEVICE *p = GUI_DEVICE_GetFirst(0);
-    p->pDeviceApi->pfDrawBitmap(p, 206 + 10 * i, 0, 8, 16, 4, 4, aDigit[d].data(), 0, nullptr);
-  }
-  // List selection moves: old row cleared, new row highlighted (120 x 14, rows 14 apart).
-  int Old = 20 + ((Frame + 6) % 7) * 14, New = 20 + (Frame % 7) * 14;
-  GUI_SetColorIndex(0);
-  GUI_FillRect(8, Old, 127, Old + 13);
-  GUI_SetColorIndex(6);
-  GUI_FillRect(8, New, 127, New + 13);
-  // A text label of 10 glyphs redrawn in a value field (odd row: partial bytes).
-  for (int i = 0; i < 10; i++) {
-    static std::vector<U8> aGlyph = Glyph(7, 13, 99);
-    DEVICE *p = GUI_DEVICE_GetFirst(0);
-    p->pDeviceApi->pfDrawBitmap(p, 140 + 8 * i, 41 + (Frame % 3), 7, 13, 4, 4, aGlyph.data(), 0, nullptr);
-  }
-  // Progress bar grows by 3 pixels.
-  GUI_SetColorIndex(9);
-  GUI_FillRect(140, 100, 140 + (Frame * 3) % 110, 105);
-}
-
 struct Result {
   size_t BusBytes = 0;
   size_t Changed = 0;
+  size_t Payload = 0;  // bytes the controller stored in its memory (the rest: addresses, commands, reads)
 };
 
-// Runs the script on a fresh display; Locked = one cache lock/unlock around each update.
-Result RunBus(const DEVICE_API *pApi, const char *sController, bool Locked, int NumFrames) {
+enum class Run { Locked, Unlocked, OldLocked };
+
+// The scripted UI on a fresh display. Locked: one cache lock/unlock around each frame.
+// OldLocked: as Locked, but before each frame every cache byte is marked as not yet sent, so
+// every byte a frame touches is sent, as a cache that marks touched bytes dirty would.
+Result RunBus(const DEVICE_API *pApi, const char *sController, int W, int H, int Bpp, Run Mode, int NumFrames) {
   auto pModel = tb::SPAGE_CreateModel(sController);
   BENCH_Bus_Reset();
   BENCH_Bus_SetRecording(false);
   BENCH_Bus_Attach(pModel.get());
-  Open(pApi, BENCH_Bus_GetPort(), sController);
+  DEVICE *d = Open(pApi, BENCH_Bus_GetPort(), sController, W, H, Bpp);
+  const int Pages = (H * Bpp + 7) / 8;
   Result r;
-  std::vector<U8> aBefore(size_t(kXSize) * kYSize / 2), aAfter(aBefore.size());
+  std::vector<U8> aBefore(size_t(W) * Pages), aAfter(aBefore.size());
   auto Snap = [&](std::vector<U8> &a) {
-    for (int p = 0; p < kYSize / 2; p++)
-      for (int c = 0; c < kXSize; c++) a[size_t(p) * kXSize + c] = pModel->Byte(c, p);
+    for (int p = 0; p < Pages; p++)
+      for (int c = 0; c < W; c++) a[size_t(p) * W + c] = pModel->Byte(c, p);
   };
+  const bool Locked = Mode != Run::Unlocked;
   for (int f = 0; f < NumFrames; f++) {
     Snap(aBefore);
+    SPAGE_CONTEXT *p = (SPAGE_CONTEXT *)d->pDriverContext;
+    if (Mode == Run::OldLocked && p->paSent) {
+      std::memset(p->paSent, 0, size_t((p->NumPages * p->BytesPerPage + 7) / 8));
+    }
     BENCH_Bus_ClearEvents();
     if (Locked) LCD_ControlCacheEx(0, CACHE_LOCK);
-    Update(f);
+    uiscript::Frame(f, W, H, Bpp);
     if (Locked) LCD_ControlCacheEx(0, CACHE_UNLOCK);
     r.BusBytes += BENCH_Bus_GetNumItemsWritten() + BENCH_Bus_GetNumItemsRead();
     Snap(aAfter);
@@ -108,13 +96,10 @@ Result RunBus(const DEVICE_API *pApi, const char *sController, bool Locked, int 
     std::fprintf(stderr, "controller model: %s\n", pModel->Errors().front().c_str());
     std::exit(1);
   }
+  r.Payload = size_t(pModel->DataBytesWritten());
   GUI_Exit();
   BENCH_Bus_Attach(nullptr);
   return r;
-}
-
-size_t AddressBytes(const char *sController) {
-  return std::strcmp(sController, "ST75256") ? 4 : 7;  // address sequence + write command
 }
 
 // A port that only counts, for instruction measurements.
@@ -148,21 +133,39 @@ extern "C" __attribute__((noinline)) void BenchRun(DEVICE *d, const char *sMode,
 int main(int argc, char **argv) {
   if (argc >= 2 && !std::strcmp(argv[1], "bus")) {
     const int NumFrames = 60;
-    std::printf("%-8s %-28s %10s %10s %7s\n", "ctrl", "variant", "bus bytes", "changed", "ratio");
-    for (const char *sCtl : {"ST75256", "UC1611"}) {
-      Result c = RunBus(&GUIDRV_SPage_4C1_API, sCtl, true, NumFrames);
-      Result cu = RunBus(&GUIDRV_SPage_4C1_API, sCtl, false, NumFrames);
-      Result u = RunBus(&GUIDRV_SPage_4C0_API, sCtl, false, NumFrames);
-      const size_t Full = size_t(NumFrames) * (kYSize / 2) * (AddressBytes(sCtl) + kXSize);
-      const double Low = double(c.Changed);
-      std::printf("%-8s %-28s %10zu %10zu %7.2f\n", sCtl, "4C1 locked per update", c.BusBytes, c.Changed, c.BusBytes / Low);
-      std::printf("%-8s %-28s %10zu %10s %7.2f\n", sCtl, "4C1 unlocked (write-through)", cu.BusBytes, "", cu.BusBytes / Low);
-      std::printf("%-8s %-28s %10zu %10s %7.2f\n", sCtl, "4C0 (no cache, reads)", u.BusBytes, "", u.BusBytes / Low);
-      std::printf("%-8s %-28s %10zu %10s %7.2f\n", sCtl, "full-frame redraw", Full, "", Full / Low);
-      if (c.Changed != cu.Changed || c.Changed != u.Changed) {
+    struct Config { const char *sName; const DEVICE_API *pCached; const DEVICE_API *pUncached; const char *sCtl; int W, H, Bpp; };
+    static const Config aConfig[] = {
+      {"1C1 128x64", &GUIDRV_SPage_1C1_API, nullptr, "1510", 128, 64, 1},
+      {"2C1 160x96", &GUIDRV_SPage_2C1_API, &GUIDRV_SPage_2C0_API, "UC1610", 160, 96, 2},
+      {"4C1 256x128", &GUIDRV_SPage_4C1_API, &GUIDRV_SPage_4C0_API, "ST75256", 256, 128, 4},
+    };
+    std::printf("%-12s %-8s %-36s %10s %8s %8s %7s\n", "display", "ctrl", "variant", "bus bytes", "payload", "changed", "ratio");
+    for (const Config &c : aConfig) {
+      Result l = RunBus(c.pCached, c.sCtl, c.W, c.H, c.Bpp, Run::Locked, NumFrames);
+      Result o = RunBus(c.pCached, c.sCtl, c.W, c.H, c.Bpp, Run::OldLocked, NumFrames);
+      Result u = RunBus(c.pCached, c.sCtl, c.W, c.H, c.Bpp, Run::Unlocked, NumFrames);
+      const double Low = double(l.Changed);
+      auto Row = [&](const char *sVariant, const Result &x) {
+        std::printf("%-12s %-8s %-36s %10zu %8zu %8zu %7.2f\n", c.sName, c.sCtl, sVariant, x.BusBytes, x.Payload, l.Changed,
+                    x.BusBytes / Low);
+      };
+      Row("cached, locked per frame", l);
+      Row("cached, unlocked (write-through)", u);
+      Row("old cache (touched = dirty), locked", o);
+      if (c.pUncached) {
+        Result n = RunBus(c.pUncached, c.sCtl, c.W, c.H, c.Bpp, Run::Unlocked, NumFrames);
+        Row("no cache (reads the display)", n);
+        if (n.Changed != l.Changed) {
+          std::fprintf(stderr, "variants changed different amounts of display memory\n");
+          return 1;
+        }
+      }
+      if (o.Changed != l.Changed || u.Changed != l.Changed) {
         std::fprintf(stderr, "variants changed different amounts of display memory\n");
         return 1;
       }
+      std::printf("%-12s %-8s goal: cached, locked at most 1.5 times the changed bytes: %s (payload alone %.2f)\n", c.sName,
+                  c.sCtl, l.BusBytes <= 1.5 * Low ? "met" : "NOT met", l.Payload / Low);
     }
     return 0;
   }

@@ -3,11 +3,16 @@
  */
 #include "CMDLINE.h"
 
+#include "BDF.h"
+#include "CREAD.h"
+#include "EDIT.h"
 #include "ERR.h"
 #include "FONT.h"
 #include "GEN.h"
+#include "RANGES.h"
 #include "SAVE.h"
 #include "SETTINGS.h"
+#include "XBF.h"
 
 #include <algorithm>
 #include <cctype>
@@ -340,9 +345,11 @@ static void _Exec_edit(void) {
   if (!_NeedFont()) return;
   char action[200], detail[200];
   if (CMDLINE_GetString(action, 199)) return;
-  if (!CMDLINE_Lookup(action, asAction, 2) || !CMDLINE_CheckSeparator(',')) return;
+  int a = CMDLINE_Lookup(action, asAction, 2);
+  if (!a || !CMDLINE_CheckSeparator(',')) return;
   if (CMDLINE_GetString(detail, 199)) return;
-  if (!CMDLINE_Lookup(detail, asDetail, 2)) return;
+  int d = CMDLINE_Lookup(detail, asDetail, 2);
+  if (!d) return;
   int cnt = 1;
   if (CMDLINE_TestOptional(',')) {
     cnt = CMDLINE_GetDecValue();
@@ -352,13 +359,8 @@ static void _Exec_edit(void) {
       return;
     }
   }
-  _Fail("The command 'edit' is not available in this version.");
-}
-
-static void _ApplyRange(int OnOff, unsigned First, unsigned Last) {
-  FONT_EnableRange(CMDLINE_pFont, First, Last, OnOff);
-  LogAddf(OnOff ? "* Range enabled:        %04X - %04X" : "* Range disabled:       %04X - %04X", First, Last);
-  if (FONT_pfRepaint) FONT_pfRepaint();
+  if (FONT_pfStatus) FONT_pfStatus("Executing command...");
+  if (EDIT_FontHeight(CMDLINE_pFont, a == 2, d == 2, cnt)) _ParseError = 1;
 }
 
 static void _Exec_enable(void) {
@@ -385,32 +387,53 @@ static void _Exec_enable(void) {
       _Fail("Illegal state");
       return;
     }
-    if (!rejected) _ApplyRange(state, static_cast<unsigned>(first), static_cast<unsigned>(last));
+    if (!rejected) ApplyRange(CMDLINE_pFont, state, static_cast<unsigned>(first), static_cast<unsigned>(last));
   } while (CMDLINE_TestOptional(','));
 }
 
 static void _Exec_hide(void) { _ShowWindow = 0; }
 
+/* Lower-case extension of a file name ("" when there is none). */
+static std::string _Extension(const char* sName) {
+  std::string ext = sName;
+  size_t dot = ext.rfind('.');
+  size_t slash = ext.rfind('/');
+  ext = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : ext.substr(dot);
+  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+/* Reads a C or XBF font file by its extension (".c" or ".xbf"). */
+static FONT_DATA* _ReadFontFile(const char* sName, const std::string& Ext) {
+  return Ext == ".c" ? ReadCFont(sName) : ReadXBF(sName);
+}
+
 static void _Exec_merge(void) {
   if (!_NeedFont()) return;
   char name[260];
   if (CMDLINE_GetString(name, 259)) return;
-  std::string ext = name;
-  size_t dot = ext.rfind('.');
-  ext = dot == std::string::npos ? "" : ext.substr(dot);
-  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string ext = _Extension(name);
   if (ext != ".c" && ext != ".xbf") {
     _Fail("File extension must be 'XBF' or 'C'");
     return;
   }
-  _Fail("The command 'merge' is not available in this version.");
+  /* The edit log of the current font is kept. */
+  FONT_DATA* other = _ReadFontFile(name, ext);
+  if (!other) {
+    _Fail(ext == ".c" ? "Error reading 'C' file" : "Error reading 'XBF' file");
+    return;
+  }
+  char msg[200];
+  if (FONT_Merge(CMDLINE_pFont, other, msg, sizeof msg)) _Fail(msg);
+  FONT_Delete(other);
+  if (FONT_pfRepaint) FONT_pfRepaint();
 }
 
 static void _Exec_readpattern(void) {
   if (!_NeedFont()) return;
   char name[260];
   if (CMDLINE_GetString(name, 259)) return;
-  _Fail("The command 'readpattern' is not available in this version.");
+  if (ReadPattern(CMDLINE_pFont, name)) _ParseError = 1;
 }
 
 static void _Exec_saveas(void) {
@@ -443,23 +466,46 @@ static void _Exec_help(void) {
   ERR_RequestQuit();
 }
 
+/* ".bdf", or ".bdf.gz" (gzip-compressed), in any case. */
+static bool _IsBdfName(const char* sName) {
+  std::string s = sName;
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto ends = [&](const char* t) {
+    size_t n = std::strlen(t);
+    return s.size() > n && s.compare(s.size() - n, n, t) == 0;
+  };
+  return ends(".bdf") || ends(".bdf.gz");
+}
+
 static int _LoadFile(const char* sArg) {
-  std::string ext = sArg;
-  size_t dot = ext.rfind('.');
-  size_t slash = ext.rfind('/');
-  ext = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : ext.substr(dot);
-  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext != ".c" && ext != ".xbf") {
+  std::string ext = _Extension(sArg);
+  bool bdf = _IsBdfName(sArg);
+  if (ext != ".c" && ext != ".xbf" && !bdf) {
     if (!ERR_GetNoMessages()) {
       ERR_SetCmdLineMode(1);
-      ERR_CmdLineError("File extension must be 'XBF' or 'C'");
+      ERR_CmdLineError("File extension must be 'XBF', 'C' or 'BDF'");
     }
     return 1;
   }
   ERR_SetCmdLineMode(1);
-  ERR_Report(ext == ".c" ? "Reading 'C' font files is not available in this version."
-                         : "Reading 'XBF' font files is not available in this version.");
+  /* A file that cannot be read leaves the current font and its edit log. */
+  FONT_DATA* f = bdf ? ReadBDF(sArg) : _ReadFontFile(sArg, ext);
+  if (f) {
+    _ReplaceFont(f);
+    LogClear();
+  }
   return 0;
+}
+
+/* An argument beginning with '/' is an option unless it names an existing file or matches no
+   option: on this system absolute file names begin with '/' too. */
+static bool _IsAbsolutePath(const char* sArg) {
+  struct stat st;
+  if (stat(sArg, &st) == 0) return true;
+  for (const CMDLINE_OPTION* o = CMDLINE_aOption; o->sName; o++) {
+    if (std::strncmp(sArg + 1, o->sName, std::strlen(o->sName)) == 0) return false;
+  }
+  return true;
 }
 
 int CMDLINE_Execute(int argc, char** argv) {
@@ -472,7 +518,7 @@ int CMDLINE_Execute(int argc, char** argv) {
       ERR_Report("Argument too long!");
       return 1;
     }
-    if (arg[0] == '-' || arg[0] == '/') {
+    if (arg[0] == '-' || (arg[0] == '/' && !_IsAbsolutePath(arg))) {
       const char* text = arg + 1;
       ERR_SetCmdLineMode(1);
       const CMDLINE_OPTION* o = CMDLINE_aOption;

@@ -8,6 +8,8 @@
 #include "FILEOUT.h"
 #include "GEN.h"
 #include "SETTINGS.h"
+#include "SIF.h"
+#include "XBF.h"
 
 #include <sys/stat.h>
 
@@ -26,9 +28,9 @@ int SaveFont(FONT_DATA* pFont, int Format, int Ask) {
   if (Ask && stat(name, &st) == 0) {
     if (!SAVE_pfAskOverwrite || !SAVE_pfAskOverwrite(name)) return 1;
   }
-  if (Format != SAVE_FORMAT_C) {
-    ERR_Report(Format == SAVE_FORMAT_SIF ? "Saving system independent fonts (SIF) is not available in this version."
-                                         : "Saving external binary fonts (XBF) is not available in this version.");
+  if (Format != SAVE_FORMAT_C && Format != SAVE_FORMAT_SIF && Format != SAVE_FORMAT_XBF) return 1;
+  if (Format == SAVE_FORMAT_XBF && (pFont->Type == FONT_TYPE_AA2 || pFont->Type == FONT_TYPE_AA4)) {
+    ERR_Report("Fonts of the type Standard 2bpp or 4bpp can not be saved in XBF-format.");
     return 1;
   }
   /* Nothing to save is found out before the file is touched. */
@@ -42,7 +44,11 @@ int SaveFont(FONT_DATA* pFont, int Format, int Ask) {
   }
   FILEOUT* o = FILEOUT_Create(name);
   if (!o) return 1;
-  int rc = WriteCFont(pFont, o, &opt, name);
+  /* A writer that refuses the font (a field too small for it) has written nothing, and the
+     temporary file is dropped. */
+  int rc = Format == SAVE_FORMAT_C     ? WriteCFont(pFont, o, &opt, name)
+           : Format == SAVE_FORMAT_SIF ? WriteSIF(pFont, o, &opt)
+                                       : WriteXBF(pFont, o, &opt);
   rc |= FILEOUT_Close(o, rc == 0);
   if (FONT_pfStatus) FONT_pfStatus("Ready");
   if (rc == 0 && opt.MagX + opt.MagY > 2) {

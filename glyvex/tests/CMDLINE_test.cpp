@@ -181,7 +181,7 @@ TEST(CmdLineProgram, ErrorsGoToTheConsoleOrTheErrorFile) {
       {{kCreate, "-enable0-FFFF,0", "-saveasx.c,C"}, "Nothing to save!", true},
       {{"-createDejaVu Sans,REGULAR,16,AA2,UC16", "-saveasx.xbf,XBF"},
        "Fonts of the type Standard 2bpp or 4bpp can not be saved in XBF-format.", true},
-      {{"font.txt"}, "File extension must be 'XBF' or 'C'", false},
+      {{"font.txt"}, "File extension must be 'XBF', 'C' or 'BDF'", false},
       {{std::string("-create") + std::string(300, 'x')}, "Argument too long!", false},
   };
   for (const auto& c : cases) {
@@ -225,10 +225,112 @@ TEST(CmdLineProgram, UnknownOptionStopsTheCommandLine) {
   EXPECT_NE(r.err.find("\n\"foo\" is not a valid command !\n"), std::string::npos);
   EXPECT_NE(r.err.find("Valid command line options:"), std::string::npos);
   EXPECT_FALSE(g.Has("x.c"));
-  /* Two file arguments: not available yet, the first is reported and the run fails. */
-  r = g.Run({"a.c", "-exit"});
+}
+
+TEST(CmdLineProgram, FontFilesLoadMergeAndSave) {
+  Glyvex g;
+  ASSERT_EQ(g.Run({"-createDejaVu Sans,REGULAR,16,EXT,UC16", "-enable0-FFFF,0", "-enable41-42,1", "-saveasab.xbf,XBF",
+                   "-saveasab.c,C", "-enable0-FFFF,0", "-enable61-61,1", "-saveasa.c,C", "-saveasa.xbf,XBF", "-exit"})
+                .exitCode,
+            0);
+  /* A C file argument, merged with an XBF file, saved in the three formats. */
+  RunResult r = g.Run({"a.c", "-mergeab.xbf", "-saveasm.c,C", "-saveasm.xbf,XBF", "-saveasm.sif,SIF", "-exit"});
+  ASSERT_EQ(r.exitCode, 0) << g.Err();
+  std::string m = ReadText(g.dir / "m.c");
+  EXPECT_NE(m.find("GUI_CHARINFO_EXT GUI_Fonta_CharInfo[3]"), std::string::npos);  /* the identifier read from a.c */
+  EXPECT_NE(m.find("  C-file modified by "), std::string::npos);
+  EXPECT_TRUE(g.Has("m.xbf") && g.Has("m.sif"));
+  /* An XBF file argument saved as C: the same characters as the C file of the same font. */
+  ASSERT_EQ(g.Run({"ab.xbf", "-saveasx.c,C", "-exit"}).exitCode, 0) << g.Err();
+  std::string x = ReadText(g.dir / "x.c"), ab = ReadText(g.dir / "ab.c");
+  auto body = [](std::string s, const std::string& id) {
+    s = s.substr(s.find("#include"));
+    for (size_t p; (p = s.find(id)) != std::string::npos;) s.replace(p, id.size(), "ID");
+    return s;
+  };
+  EXPECT_EQ(body(x, "GUI_Fontx"), body(ab, "GUI_Fontab"));
+  /* An absolute file name (it begins with '/', like the other form of options). */
+  EXPECT_EQ(g.Run({(g.dir / "ab.xbf").string(), "-saveasabs.c,C", "-exit"}).exitCode, 0) << g.Err();
+  EXPECT_EQ(body(ReadText(g.dir / "abs.c"), "GUI_Fontabs"), body(x, "GUI_Fontx"));
+  /* Two file arguments: the second one fails the command line. */
+  r = g.Run({"a.c", "ab.xbf", "-saveasy.c,C", "-exit"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(g.Err().find("not available"), std::string::npos);
+  EXPECT_FALSE(g.Has("y.c"));
+}
+
+TEST(CmdLineProgram, FontFileFailures) {
+  Glyvex g;
+  ASSERT_EQ(g.Run({"-createDejaVu Sans,REGULAR,16,STD,UC16", "-enable0-FFFF,0", "-enable41-41,1", "-saveasstd.c,C",
+                   "-saveasstd.xbf,XBF", "-exit"})
+                .exitCode,
+            0);
+  WriteBytes(g.dir / "bad.xbf", {'G', 'U', 'I', 'Y', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'X', 'B', 'F', 0});
+  WriteBytes(g.dir / "bad.c", {'x'});
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"missing.xbf"}, "Could not open file!\r\n\r\nFile:\tmissing.xbf"},
+      {{"bad.xbf"}, "\"GUIX\""},
+      {{"bad.c"}, "No font data found in the given file"},
+      {{"-createDejaVu Sans,REGULAR,16,EXT,UC16", "-mergebad.xbf"}, "Error reading 'XBF' file"},
+      {{"-createDejaVu Sans,REGULAR,16,EXT,UC16", "-mergebad.c"}, "Error reading 'C' file"},
+      {{"-createDejaVu Sans,REGULAR,16,EXT,UC16", "-mergestd.xbf"}, "Merging fonts does not work with different font types!"},
+      {{"-createDejaVu Sans,REGULAR,16,STD,UC16", "-mergestd.txt"}, "File extension must be 'XBF' or 'C'"},
+      {{"-mergestd.c"}, "No font data"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "-exit");
+    args.push_back("-saveasout.c,C");
+    RunResult r = g.Run(args);
+    EXPECT_EQ(r.exitCode, 1);
+    /* The first error goes to the error file; later ones (the merge's own after the reader's)
+       reach the console. */
+    EXPECT_NE((g.Err() + r.err).find(c.message), std::string::npos) << g.Err() << r.err;
+    if (c.args.size() == 1 && c.args[0][0] != '-') {
+      EXPECT_FALSE(g.Has("out.c"));  /* no font to save */
+    }
+    fs::remove(g.dir / "out.c");
+  }
+}
+
+/* The edit log: a failed load keeps the log of the font that stays current, a merge keeps
+   it, a font read from a file that becomes current starts with an empty log. */
+TEST(CmdLineParse, EditLogAcrossLoadsAndMerges) {
+  TempDir t;
+  fs::path cwd = fs::current_path();
+  fs::current_path(t.path());  /* file arguments are relative: "/..." would be an option */
+  ERR_Reset();
+  CMDLINE_Reset();
+  ERR_SetNoMessages(1);
+  std::string xbf = "a.xbf", missing = "missing.c";
+  std::string create = "-createDejaVu Sans,REGULAR,12,EXT,UC16", off = "-enable0-FFFF,0", on = "-enable41-41,1",
+              save = "-saveas" + xbf + ",XBF", merge = "-merge" + xbf;
+  char* a1[] = {create.data(), off.data(), on.data(), save.data()};
+  ASSERT_EQ(CMDLINE_Execute(4, a1), 0);
+  std::string log = LogGet();
+  EXPECT_NE(log.find("* Range enabled:        0041 - 0041"), std::string::npos);
+  CMDLINE_Reset();
+  char* a2[] = {create.data(), off.data(), merge.data()};
+  ASSERT_EQ(CMDLINE_Execute(3, a2), 0);
+  EXPECT_NE(std::string(LogGet()).find("* Range disabled:       0000 - FFFF"), std::string::npos);
+  EXPECT_TRUE(CMDLINE_pFont->aChar[0x41].Enabled);
+  log = LogGet();
+  CMDLINE_Reset();
+  char* a3[] = {missing.data()};
+  CMDLINE_Execute(1, a3);
+  EXPECT_EQ(std::string(LogGet()), log);
+  CMDLINE_Reset();
+  char* a4[] = {xbf.data()};
+  ASSERT_EQ(CMDLINE_Execute(1, a4), 0);
+  ASSERT_NE(CMDLINE_pFont, nullptr);
+  EXPECT_STREQ(LogGet(), "");
+  EXPECT_STREQ(CMDLINE_pFont->acFileName, xbf.c_str());
+  CMDLINE_Reset();
+  ERR_Reset();
+  fs::current_path(cwd);
 }
 
 TEST(CmdLineProgram, NoMessagesWritesTheLogFileAndMagnificationNote) {

@@ -4,8 +4,9 @@
  * true-colour run-length data (RLE16, RLEM16, RLE32), alpha masks (RLEALPHA) and the plain
  * true-colour encodings (565 ... AM565). Each decodes pixel by pixel, converts the colour
  * through the layer's colour conversion and writes with the device's SetPixelIndex, clipped to
- * the virtual area. Transparency T (0 opaque, 255 invisible) blends with the pixel underneath;
- * an invisible pixel is skipped. Run-length data is read only as far as the bitmap's pixel
+ * the clip rectangle and the draw device. Transparency T (0 opaque, 255 invisible) blends with
+ * the pixel underneath and an invisible pixel is skipped; with preserve transparency on a
+ * 32-bit device the pixel is stored with alpha 255 - T in bits 24-31 instead. Run-length data is read only as far as the bitmap's pixel
  * count needs (the end marker is not read); an empty literal block ends the data.
  */
 #include "GUI.h"
@@ -16,17 +17,21 @@ struct TARGET {
   DEVICE *pDevice;
   RECT16 Clip;
   int x0, y0, xSize;
+  bool Store32;  /* preserve transparency on a 32-bit device: store the alpha, do not blend */
 };
 
-bool Open(TARGET *t, int LayerIndex, int x0, int y0, int xSize) {
-  t->pDevice = GUI_DEVICE_GetFirst(LayerIndex);
+bool Open(TARGET *t, int, int x0, int y0, int xSize) {
+  t->pDevice = GUI__GetDrawDevice();
   if (!t->pDevice || !t->pDevice->pColorConvApi || !t->pDevice->pDeviceApi->pfSetPixelIndex) {
     return false;
   }
-  t->Clip = RECT16{0, 0, -1, -1};
-  if (t->pDevice->pDeviceApi->pfGetRect) {
-    t->pDevice->pDeviceApi->pfGetRect(t->pDevice, &t->Clip);
+  int cx0 = -0x7FFF, cy0 = -0x7FFF, cx1 = 0x7FFF, cy1 = 0x7FFF;
+  if (!GUI__ClipToDevice(t->pDevice, &cx0, &cy0, &cx1, &cy1)) {
+    return false;
   }
+  t->Clip = RECT16{(I16)cx0, (I16)cy0, (I16)cx1, (I16)cy1};
+  t->Store32 = GUI__PreserveTrans && t->pDevice->pDeviceApi->pfGetDevProp &&
+               t->pDevice->pDeviceApi->pfGetDevProp(t->pDevice, PROP_BITSPERPIXEL) == 32;
   t->x0 = x0;
   t->y0 = y0;
   t->xSize = xSize;
@@ -43,11 +48,16 @@ void PutColor(const TARGET *t, int x, int y, LCD_COLOR c) {
     return;
   }
   unsigned T = c >> 24;
+  DEVICE *p = t->pDevice;
+  const LCD_API_COLOR_CONV *pConv = p->pColorConvApi;
+  if (t->Store32) {
+    LCD_PIXELINDEX Index = (pConv->pfColor2Index(c & 0xFFFFFF) & 0xFFFFFF) | ((LCD_PIXELINDEX)(255 - T) << 24);
+    p->pDeviceApi->pfSetPixelIndex(p, x, y, Index);
+    return;
+  }
   if (T == 255) {
     return;
   }
-  DEVICE *p = t->pDevice;
-  const LCD_API_COLOR_CONV *pConv = p->pColorConvApi;
   if (T) {
     LCD_COLOR Old = pConv->pfIndex2Color(p->pDeviceApi->pfGetPixelIndex(p, x, y));
     LCD_COLOR Mix = 0;

@@ -1,13 +1,18 @@
 /*
- * GUI_Context: the drawing context, GUI_Init and GUI_Exit, layer selection and the drawing
- * entry points of the application. The entry points clip to the layer's virtual area (GetRect)
- * and then call the first device of the selected layer's chain.
+ * GUI_Context: the drawing context, GUI_Init and GUI_Exit, layer selection, colours, the clip
+ * rectangle and the drawing entry points. Every entry point clips to the context's clip
+ * rectangle and the draw device's rectangle (GetRect) and then calls the draw device: the
+ * selected memory device, else the first device of the selected layer's chain. GUI_ entry
+ * points add the window offset first.
  */
 #include "GUI_Core.h"
 
 namespace {
 
-GUI_CONTEXT s_Context = {0, &s_Context.ColorIndex, &s_Context.BkColorIndex, 1, 0, 0xFFFFFF, 0, 0};
+const I16 kMaxCoord = 0x7FFF;
+const GUI_RECT kMaxRect = {-kMaxCoord, -kMaxCoord, kMaxCoord, kMaxCoord};
+
+GUI_CONTEXT s_Context;
 
 void ResetContext(void) {
   s_Context = GUI_CONTEXT();
@@ -17,25 +22,15 @@ void ResetContext(void) {
   s_Context.BkColorIndex = 0;
   s_Context.Color = 0xFFFFFF;
   s_Context.BkColor = 0;
+  s_Context.ClipRect = kMaxRect;
 }
 
-DEVICE *Selected(void) { return GUI_DEVICE_GetFirst(GUI_pContext->SelLayer); }
-
-/* Clips the rectangle to the device's virtual area; false when nothing is left. */
-bool Clip(DEVICE *p, int *x0, int *y0, int *x1, int *y1) {
-  RECT16 r = {0, 0, -1, -1};
-  if (p->pDeviceApi->pfGetRect) {
-    p->pDeviceApi->pfGetRect(p, &r);
-  }
-  if (*x0 < r.x0) *x0 = r.x0;
-  if (*y0 < r.y0) *y0 = r.y0;
-  if (*x1 > r.x1) *x1 = r.x1;
-  if (*y1 > r.y1) *y1 = r.y1;
-  return *x0 <= *x1 && *y0 <= *y1;
-}
+struct CONTEXT_INIT {
+  CONTEXT_INIT() { ResetContext(); }
+} s_ContextInit;
 
 LCD_PIXELINDEX Convert(LCD_COLOR Color) {
-  DEVICE *p = Selected();
+  DEVICE *p = GUI__GetDrawDevice();
   if (p && p->pColorConvApi && p->pColorConvApi->pfColor2Index) {
     return p->pColorConvApi->pfColor2Index(Color);
   }
@@ -48,6 +43,62 @@ extern "C" {
 
 GUI_CONTEXT *GUI_pContext = &s_Context;
 
+DEVICE *GUI__GetDrawDevice(void) {
+  if (GUI_pContext->pDevice) {
+    return GUI_pContext->pDevice;
+  }
+  return GUI_DEVICE_GetFirst(GUI_pContext->SelLayer);
+}
+
+void GUI__GetDeviceRect(DEVICE *pDevice, GUI_RECT *pRect) {
+  RECT16 r = {0, 0, -1, -1};
+  if (pDevice && pDevice->pDeviceApi->pfGetRect) {
+    pDevice->pDeviceApi->pfGetRect(pDevice, &r);
+  }
+  pRect->x0 = r.x0;
+  pRect->y0 = r.y0;
+  pRect->x1 = r.x1;
+  pRect->y1 = r.y1;
+}
+
+int GUI__ClipToDevice(DEVICE *pDevice, int *px0, int *py0, int *px1, int *py1) {
+  if (!pDevice) {
+    return 0;
+  }
+  GUI_RECT d;
+  GUI__GetDeviceRect(pDevice, &d);
+  const GUI_RECT &c = GUI_pContext->ClipRect;
+  int x0 = c.x0 > d.x0 ? c.x0 : d.x0, y0 = c.y0 > d.y0 ? c.y0 : d.y0;
+  int x1 = c.x1 < d.x1 ? c.x1 : d.x1, y1 = c.y1 < d.y1 ? c.y1 : d.y1;
+  if (*px0 < x0) *px0 = x0;
+  if (*py0 < y0) *py0 = y0;
+  if (*px1 > x1) *px1 = x1;
+  if (*py1 > y1) *py1 = y1;
+  return *px0 <= *px1 && *py0 <= *py1;
+}
+
+void GUI__UpdateColorIndices(void) {
+  *GUI_pContext->LCD_pColorIndex = Convert(GUI_pContext->Color);
+  *GUI_pContext->LCD_pBkColorIndex = Convert(GUI_pContext->BkColor);
+}
+
+void LCD_SetClipRectMax(void) {
+  DEVICE *p = GUI__GetDrawDevice();
+  if (p) {
+    GUI__GetDeviceRect(p, &GUI_pContext->ClipRect);
+  } else {
+    GUI_pContext->ClipRect = kMaxRect;
+  }
+}
+
+void GUI_SetClipRect(const GUI_RECT *pRect) {
+  if (pRect) {
+    GUI_pContext->ClipRect = *pRect;
+  } else {
+    LCD_SetClipRectMax();
+  }
+}
+
 int GUI_Init(void) {
   ResetContext();
   GUI_pContext = &s_Context;
@@ -57,6 +108,7 @@ int GUI_Init(void) {
       r = 1;
     }
   }
+  LCD_SetClipRectMax();
   return r;
 }
 
@@ -71,13 +123,22 @@ int GUI_SelectLayer(int LayerIndex) {
   int Old = GUI_pContext->SelLayer;
   if (LayerIndex >= 0 && LayerIndex < GUI_NUM_LAYERS) {
     GUI_pContext->SelLayer = LayerIndex;
+    if (!GUI_pContext->pDevice && LayerIndex != Old) {
+      LCD_SetClipRectMax();
+      GUI__UpdateColorIndices();
+    }
   }
   return Old;
 }
 
 void GUI_SetDrawMode(int DrawMode) { GUI_pContext->DrawMode = (U8)DrawMode; }
+int GUI_GetDrawMode(void) { return GUI_pContext->DrawMode; }
 void GUI_SetColorIndex(LCD_PIXELINDEX Index) { *GUI_pContext->LCD_pColorIndex = Index; }
 void GUI_SetBkColorIndex(LCD_PIXELINDEX Index) { *GUI_pContext->LCD_pBkColorIndex = Index; }
+LCD_PIXELINDEX GUI_GetColorIndex(void) { return *GUI_pContext->LCD_pColorIndex; }
+LCD_PIXELINDEX GUI_GetBkColorIndex(void) { return *GUI_pContext->LCD_pBkColorIndex; }
+LCD_COLOR GUI_GetColor(void) { return GUI_pContext->Color; }
+LCD_COLOR GUI_GetBkColor(void) { return GUI_pContext->BkColor; }
 
 void GUI_SetColor(LCD_COLOR Color) {
   GUI_pContext->Color = Color;
@@ -89,31 +150,35 @@ void GUI_SetBkColor(LCD_COLOR Color) {
   *GUI_pContext->LCD_pBkColorIndex = Convert(Color);
 }
 
-void GUI_FillRect(int x0, int y0, int x1, int y1) {
-  DEVICE *p = Selected();
-  if (p && Clip(p, &x0, &y0, &x1, &y1)) {
+/* ---- Screen coordinates ---- */
+
+void LCD_FillRect(int x0, int y0, int x1, int y1) {
+  DEVICE *p = GUI__GetDrawDevice();
+  if (GUI__ClipToDevice(p, &x0, &y0, &x1, &y1)) {
     p->pDeviceApi->pfFillRect(p, x0, y0, x1, y1);
   }
 }
 
-void GUI_DrawHLine(int y, int x0, int x1) {
-  DEVICE *p = Selected();
-  if (p && Clip(p, &x0, &y, &x1, &y)) {
+void LCD_DrawHLine(int x0, int y, int x1) {
+  DEVICE *p = GUI__GetDrawDevice();
+  int y1 = y;  /* one variable for both edges would clip a line above the device onto it */
+  if (GUI__ClipToDevice(p, &x0, &y, &x1, &y1)) {
     p->pDeviceApi->pfDrawHLine(p, x0, y, x1);
   }
 }
 
-void GUI_DrawVLine(int x, int y0, int y1) {
-  DEVICE *p = Selected();
-  if (p && Clip(p, &x, &y0, &x, &y1)) {
+void LCD_DrawVLine(int x, int y0, int y1) {
+  DEVICE *p = GUI__GetDrawDevice();
+  int x1 = x;
+  if (GUI__ClipToDevice(p, &x, &y0, &x1, &y1)) {
     p->pDeviceApi->pfDrawVLine(p, x, y0, y1);
   }
 }
 
-void GUI_DrawPixel(int x, int y) {
-  DEVICE *p = Selected();
+void LCD_DrawPixel(int x, int y) {
+  DEVICE *p = GUI__GetDrawDevice();
   int x1 = x, y1 = y;
-  if (!p || !Clip(p, &x, &y, &x1, &y1)) {
+  if (!GUI__ClipToDevice(p, &x, &y, &x1, &y1)) {
     return;
   }
   if (GUI_pContext->DrawMode & LCD_DRAWMODE_XOR) {
@@ -123,12 +188,54 @@ void GUI_DrawPixel(int x, int y) {
   }
 }
 
+void LCD_SetPixelIndex(int x, int y, LCD_PIXELINDEX Index) {
+  DEVICE *p = GUI__GetDrawDevice();
+  int x1 = x, y1 = y;
+  if (GUI__ClipToDevice(p, &x, &y, &x1, &y1)) {
+    p->pDeviceApi->pfSetPixelIndex(p, x, y, Index);
+  }
+}
+
+LCD_PIXELINDEX LCD_GetPixelIndex(int x, int y) {
+  DEVICE *p = GUI__GetDrawDevice();
+  GUI_RECT r;
+  GUI__GetDeviceRect(p, &r);
+  if (!p || x < r.x0 || y < r.y0 || x > r.x1 || y > r.y1) {
+    return 0;
+  }
+  return p->pDeviceApi->pfGetPixelIndex(p, x, y);
+}
+
+/* ---- Window coordinates ---- */
+
+void GUI_FillRect(int x0, int y0, int x1, int y1) {
+  int dx = GUI_pContext->xOff, dy = GUI_pContext->yOff;
+  LCD_FillRect(x0 + dx, y0 + dy, x1 + dx, y1 + dy);
+}
+
+void GUI_FillRectEx(const GUI_RECT *pRect) {
+  if (pRect) {
+    GUI_FillRect(pRect->x0, pRect->y0, pRect->x1, pRect->y1);
+  }
+}
+
+void GUI_DrawHLine(int y, int x0, int x1) {
+  LCD_DrawHLine(x0 + GUI_pContext->xOff, y + GUI_pContext->yOff, x1 + GUI_pContext->xOff);
+}
+
+void GUI_DrawVLine(int x, int y0, int y1) {
+  LCD_DrawVLine(x + GUI_pContext->xOff, y0 + GUI_pContext->yOff, y1 + GUI_pContext->yOff);
+}
+
+void GUI_DrawPixel(int x, int y) { LCD_DrawPixel(x + GUI_pContext->xOff, y + GUI_pContext->yOff); }
+
 void GUI_Clear(void) {
   U8 Mode = GUI_pContext->DrawMode;
   LCD_PIXELINDEX Index = *GUI_pContext->LCD_pColorIndex;
   GUI_pContext->DrawMode = LCD_DRAWMODE_NORMAL;
   *GUI_pContext->LCD_pColorIndex = *GUI_pContext->LCD_pBkColorIndex;
-  GUI_FillRect(0, 0, 0x7FFF, 0x7FFF);
+  const GUI_RECT &c = GUI_pContext->ClipRect;
+  LCD_FillRect(c.x0, c.y0, c.x1, c.y1);
   *GUI_pContext->LCD_pColorIndex = Index;
   GUI_pContext->DrawMode = Mode;
 }

@@ -122,6 +122,16 @@ DEVICE *GUI_DEVICE__GetpDevice(int LayerIndex, int DeviceClass) {
   return nullptr;
 }
 
+DEVICE *GUI_DEVICE__GetpDriver(int LayerIndex) {
+  DEVICE *p = GUI_DEVICE__GetpDevice(LayerIndex, DEVICE_CLASS_DRIVER);
+  if (!p && ValidLayer(LayerIndex)) {
+    /* A layer whose display is a memory device: that device, at the end of the chain. */
+    for (p = s_apFirst[LayerIndex]; p && p->pNext; p = p->pNext) {
+    }
+  }
+  return p;
+}
+
 DEVICE *GUI_DEVICE_GetFirst(int LayerIndex) {
   return ValidLayer(LayerIndex) ? s_apFirst[LayerIndex] : nullptr;
 }

@@ -1,13 +1,28 @@
 /*
- * GUI_DrawBitmap: draws the bitmaps of generated C sources on the selected layer. Palette
- * bitmaps go through the layer's colour conversion into a translation table and then through
- * the first device's DrawBitmap; clipping to the layer's virtual area moves the data pointer
- * by whole lines and bytes and passes the remaining pixel offset as Diff.
+ * GUI_DrawBitmap: draws the bitmaps of generated C sources on the draw device. Palette bitmaps
+ * go through the device's colour conversion into a translation table and then through the
+ * device's DrawBitmap; clipping to the clip rectangle and the device's rectangle moves the
+ * data pointer by whole lines and bytes and passes the remaining pixel offset as Diff. Also
+ * the preserve-transparency switch.
  */
 #include "GUI.h"
 
-extern "C" void GUI_DrawBitmap(const GUI_BITMAP *pBitmap, int x0, int y0) {
-  DEVICE *pDevice = GUI_DEVICE_GetFirst(GUI_pContext->SelLayer);
+extern "C" {
+
+U8 GUI__PreserveTrans;
+
+int GUI_PreserveTrans(int OnOff) {
+  int Old = GUI__PreserveTrans;
+  GUI__PreserveTrans = (U8)(OnOff != 0);
+  return Old;
+}
+
+void GUI_DrawBitmap(const GUI_BITMAP *pBitmap, int x0, int y0) {
+  GL_DrawBitmap(pBitmap, x0 + GUI_pContext->xOff, y0 + GUI_pContext->yOff);
+}
+
+void GL_DrawBitmap(const GUI_BITMAP *pBitmap, int x0, int y0) {
+  DEVICE *pDevice = GUI__GetDrawDevice();
   if (!pBitmap || !pDevice || !pBitmap->pData) {
     return;
   }
@@ -28,17 +43,28 @@ extern "C" void GUI_DrawBitmap(const GUI_BITMAP *pBitmap, int x0, int y0) {
   const GUI_LOGPALETTE *pPal = pBitmap->pPal;
   const LCD_API_COLOR_CONV *pConv = pDevice->pColorConvApi;
   int NumColors = 1 << Bpp;
+  /* Preserving transparency on a 32-bit device stores each colour with its alpha. */
+  bool Store32 = GUI__PreserveTrans && pDevice->pDeviceApi->pfGetDevProp &&
+                 pDevice->pDeviceApi->pfGetDevProp(pDevice, PROP_BITSPERPIXEL) == 32;
   for (int i = 0; i < NumColors; i++) {
     if (pPal && pPal->pPalEntries && i < pPal->NumEntries && pConv && pConv->pfColor2Index) {
-      aTrans[i] = pConv->pfColor2Index(pPal->pPalEntries[i]);
+      LCD_COLOR c = pPal->pPalEntries[i];
+      aTrans[i] = pConv->pfColor2Index(c);
+      if (Store32) {
+        aTrans[i] = (aTrans[i] & 0xFFFFFF) | ((LCD_PIXELINDEX)(255 - (c >> 24)) << 24);
+      }
     } else {
       aTrans[i] = (LCD_PIXELINDEX)i;
     }
   }
-  /* Clip to the virtual area. */
-  RECT16 r = {0, 0, -1, -1};
-  if (pDevice->pDeviceApi->pfGetRect) {
-    pDevice->pDeviceApi->pfGetRect(pDevice, &r);
+  /* Clip to the clip rectangle and the device. */
+  GUI_RECT r = {0, 0, -1, -1};
+  {
+    int cx0 = -0x7FFF, cy0 = -0x7FFF, cx1 = 0x7FFF, cy1 = 0x7FFF;
+    if (!GUI__ClipToDevice(pDevice, &cx0, &cy0, &cx1, &cy1)) {
+      return;
+    }
+    r = GUI_RECT{(I16)cx0, (I16)cy0, (I16)cx1, (I16)cy1};
   }
   const U8 *pData = pBitmap->pData;
   int BytesPerLine = pBitmap->BytesPerLine;
@@ -75,3 +101,5 @@ extern "C" void GUI_DrawBitmap(const GUI_BITMAP *pBitmap, int x0, int y0) {
                                     (HasColors || Bpp == 1) ? aTrans : nullptr);
   GUI_pContext->DrawMode = Mode;
 }
+
+}  // extern "C"

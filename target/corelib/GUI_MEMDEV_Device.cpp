@@ -1,37 +1,32 @@
 /*
- * GUI_MEMDEV_Device: the memory-device tables a driver hands out for GetDevData code 1, and a
- * small memory device behind them: a pixel buffer of 1 (packed, leftmost pixel in the most
- * significant bit), 8, 16 or 32 bits per pixel. Drawing other than single pixels is the generic
- * one. Pixels outside the buffer are ignored on write and read as 0.
+ * GUI_MEMDEV_Device: the memory-device tables a driver hands out for GetDevData code 1, and the
+ * memory device behind them: a pixel buffer of 1 (packed, leftmost pixel in the most
+ * significant bit), 8, 16 or 32 bits per pixel placed at a screen position (x0, y0). Pixels
+ * outside the buffer are ignored on write and read as 0. Rectangles are filled row by row;
+ * lines, bitmaps and XOR are the generic drawing.
  */
 #include "GUI_Core.h"
 
-#include <cstdlib>
-
 namespace {
 
-struct MEMDEV_CONTEXT {
-  I32 xSize, ySize, vxSize, vySize;
-  I32 BitsPerPixel;
-  I32 BytesPerLine;
-  U8 *pData;
-};
-
-const I32 kMemdevClass = 1;
+typedef GUI_MEMDEV_CONTEXT MEMDEV_CONTEXT;
 
 MEMDEV_CONTEXT *Ctx(DEVICE *pDevice) { return (MEMDEV_CONTEXT *)pDevice->pDriverContext; }
 
-bool Inside(const MEMDEV_CONTEXT *c, int x, int y) {
-  return c && x >= 0 && y >= 0 && x < c->xSize && y < c->ySize;
+/* Buffer line of screen row y, or null outside. */
+inline U8 *Line(const MEMDEV_CONTEXT *c, int y) {
+  y -= c->y0;
+  return (y >= 0 && y < c->ySize) ? c->pData + (size_t)y * c->BytesPerLine : nullptr;
 }
 
 template <int kBpp>
 LCD_PIXELINDEX GetPixel(DEVICE *pDevice, int x, int y) {
   MEMDEV_CONTEXT *c = Ctx(pDevice);
-  if (!Inside(c, x, y)) {
+  U8 *pLine = c ? Line(c, y) : nullptr;
+  x -= c ? c->x0 : 0;
+  if (!pLine || x < 0 || x >= c->xSize) {
     return 0;
   }
-  U8 *pLine = c->pData + (size_t)y * c->BytesPerLine;
   switch (kBpp) {
     case 1: return (pLine[x >> 3] >> (7 - (x & 7))) & 1;
     case 8: return pLine[x];
@@ -41,12 +36,7 @@ LCD_PIXELINDEX GetPixel(DEVICE *pDevice, int x, int y) {
 }
 
 template <int kBpp>
-void SetPixel(DEVICE *pDevice, int x, int y, LCD_PIXELINDEX Index) {
-  MEMDEV_CONTEXT *c = Ctx(pDevice);
-  if (!Inside(c, x, y)) {
-    return;
-  }
-  U8 *pLine = c->pData + (size_t)y * c->BytesPerLine;
+inline void Put(U8 *pLine, int x, LCD_PIXELINDEX Index) {
   switch (kBpp) {
     case 1: {
       U8 m = (U8)(0x80 >> (x & 7));
@@ -56,6 +46,43 @@ void SetPixel(DEVICE *pDevice, int x, int y, LCD_PIXELINDEX Index) {
     case 8: pLine[x] = (U8)Index; break;
     case 16: ((U16 *)pLine)[x] = (U16)Index; break;
     default: ((U32 *)pLine)[x] = Index; break;
+  }
+}
+
+template <int kBpp>
+void SetPixel(DEVICE *pDevice, int x, int y, LCD_PIXELINDEX Index) {
+  MEMDEV_CONTEXT *c = Ctx(pDevice);
+  U8 *pLine = c ? Line(c, y) : nullptr;
+  x -= c ? c->x0 : 0;
+  if (pLine && x >= 0 && x < c->xSize) {
+    Put<kBpp>(pLine, x, Index);
+  }
+}
+
+template <int kBpp>
+void FillRect(DEVICE *pDevice, int x0, int y0, int x1, int y1) {
+  MEMDEV_CONTEXT *c = Ctx(pDevice);
+  if (!c || (GUI_pContext->DrawMode & LCD_DRAWMODE_XOR)) {
+    GUIDRV__NoOpt_FillRect(pDevice, x0, y0, x1, y1);
+    return;
+  }
+  x0 -= c->x0;
+  x1 -= c->x0;
+  if (x0 < 0) x0 = 0;
+  if (x1 >= c->xSize) x1 = c->xSize - 1;
+  LCD_PIXELINDEX Index = *GUI_pContext->LCD_pColorIndex;
+  for (int y = y0; y <= y1; y++) {
+    U8 *pLine = Line(c, y);
+    if (!pLine) {
+      continue;
+    }
+    if (kBpp == 8) {
+      GUI__pfMemset(pLine + x0, (U8)Index, (size_t)(x1 - x0 + 1));
+      continue;
+    }
+    for (int x = x0; x <= x1; x++) {
+      Put<kBpp>(pLine, x, Index);
+    }
   }
 }
 
@@ -79,21 +106,27 @@ I32 GetDevProp(DEVICE *pDevice, int Index) {
   }
 }
 
-void *GetDevData(DEVICE *, int) { return nullptr; }
+template <int kBpp>
+void *GetDevData(DEVICE *, int Index);
 
 void GetRect(DEVICE *pDevice, RECT16 *pRect) {
   MEMDEV_CONTEXT *c = Ctx(pDevice);
-  pRect->x0 = pRect->y0 = 0;
-  pRect->x1 = (I16)((c ? c->vxSize : 0) - 1);
-  pRect->y1 = (I16)((c ? c->vySize : 0) - 1);
+  if (!c) {
+    *pRect = RECT16{0, 0, -1, -1};
+    return;
+  }
+  pRect->x0 = (I16)c->x0;
+  pRect->y0 = (I16)c->y0;
+  pRect->x1 = (I16)(c->x0 + c->vxSize - 1);
+  pRect->y1 = (I16)(c->y0 + c->vySize - 1);
 }
 
 template <int kBpp>
 constexpr DEVICE_API MakeApi() {
-  return DEVICE_API{kMemdevClass,          GUIDRV__NoOpt_DrawBitmap, GUIDRV__NoOpt_DrawHLine,
-                    GUIDRV__NoOpt_DrawVLine, GUIDRV__NoOpt_FillRect, GetPixel<kBpp>,
-                    SetPixel<kBpp>,         GUIDRV__NoOpt_XorPixel,  SetOrg,
-                    GetDevFunc,             GetDevProp<kBpp>,        GetDevData,
+  return DEVICE_API{DEVICE_CLASS_MEMDEV,     GUIDRV__NoOpt_DrawBitmap, GUIDRV__NoOpt_DrawHLine,
+                    GUIDRV__NoOpt_DrawVLine, FillRect<kBpp>,           GetPixel<kBpp>,
+                    SetPixel<kBpp>,          GUIDRV__NoOpt_XorPixel,   SetOrg,
+                    GetDevFunc,              GetDevProp<kBpp>,         GetDevData<kBpp>,
                     GetRect};
 }
 
@@ -106,8 +139,30 @@ const DEVICE_API GUI_MEMDEV_DEVICE_8 = MakeApi<8>();
 const DEVICE_API GUI_MEMDEV_DEVICE_16 = MakeApi<16>();
 const DEVICE_API GUI_MEMDEV_DEVICE_32 = MakeApi<32>();
 
-DEVICE *GUI_MEMDEV_CreateDevice(int xSize, int ySize, int BitsPerPixel,
-                                const LCD_API_COLOR_CONV *pColorConvApi) {
+}  // extern "C"
+
+namespace {
+
+/* A memory device's own memory-device table is its table. */
+template <int kBpp>
+void *GetDevData(DEVICE *, int Index) {
+  if (Index != DATA_MEMDEV) {
+    return nullptr;
+  }
+  switch (kBpp) {
+    case 1: return (void *)&GUI_MEMDEV_DEVICE_1;
+    case 8: return (void *)&GUI_MEMDEV_DEVICE_8;
+    case 16: return (void *)&GUI_MEMDEV_DEVICE_16;
+    default: return (void *)&GUI_MEMDEV_DEVICE_32;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+DEVICE *GUI_MEMDEV_CreateDeviceAt(int x0, int y0, int xSize, int ySize, int BitsPerPixel,
+                                  const LCD_API_COLOR_CONV *pColorConvApi, int LayerIndex) {
   const DEVICE_API *pApi;
   switch (BitsPerPixel) {
     case 1: pApi = &GUI_MEMDEV_DEVICE_1; break;
@@ -116,13 +171,15 @@ DEVICE *GUI_MEMDEV_CreateDevice(int xSize, int ySize, int BitsPerPixel,
     case 32: pApi = &GUI_MEMDEV_DEVICE_32; break;
     default: return nullptr;
   }
-  if (xSize <= 0 || ySize <= 0 || xSize > 0x7FFF || ySize > 0x7FFF) {
+  /* The rectangle must stay inside the 16-bit coordinates of RECT16. */
+  if (xSize <= 0 || ySize <= 0 || xSize > 0x7FFF || ySize > 0x7FFF || x0 < -0x7FFF ||
+      y0 < -0x7FFF || x0 + xSize - 1 > 0x7FFF || y0 + ySize - 1 > 0x7FFF) {
     return nullptr;
   }
   I32 BytesPerLine = BitsPerPixel == 1 ? (xSize + 7) / 8 : xSize * (BitsPerPixel / 8);
-  DEVICE *pDevice = GUI_DEVICE_Create(pApi, pColorConvApi, 0, 0);
+  DEVICE *pDevice = GUI_DEVICE_Create(pApi, pColorConvApi, 0, LayerIndex);
   MEMDEV_CONTEXT *c = (MEMDEV_CONTEXT *)GUI_ALLOC_GetFixedBlock(sizeof(MEMDEV_CONTEXT));
-  U8 *pData = (U8 *)GUI_ALLOC_GetFixedBlock((GUI_ALLOC_DATATYPE)(BytesPerLine * ySize));
+  U8 *pData = (U8 *)GUI_ALLOC_GetFixedBlock((GUI_ALLOC_DATATYPE)BytesPerLine * ySize);
   if (!pDevice || !c || !pData) {
     GUI_ALLOC_FreeFixedBlock(pData);
     GUI_ALLOC_FreeFixedBlock(c);
@@ -135,8 +192,15 @@ DEVICE *GUI_MEMDEV_CreateDevice(int xSize, int ySize, int BitsPerPixel,
   c->BitsPerPixel = BitsPerPixel;
   c->BytesPerLine = BytesPerLine;
   c->pData = pData;
+  c->x0 = x0;
+  c->y0 = y0;
   pDevice->pDriverContext = c;
   return pDevice;
+}
+
+DEVICE *GUI_MEMDEV_CreateDevice(int xSize, int ySize, int BitsPerPixel,
+                                const LCD_API_COLOR_CONV *pColorConvApi) {
+  return GUI_MEMDEV_CreateDeviceAt(0, 0, xSize, ySize, BitsPerPixel, pColorConvApi, 0);
 }
 
 void GUI_MEMDEV_DeleteDevice(DEVICE *pDevice) {

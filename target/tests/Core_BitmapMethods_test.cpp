@@ -112,4 +112,26 @@ TEST(CoreBitmapMethodsBlend, HalfTransparentPixelsMixWithTheBackground) {
   GUI_MEMDEV_DeleteDevice(p);
 }
 
+TEST(CoreBitmapMethodsBlend, PreserveTransparencyStoresTheAlphaInA32BitDevice) {
+  // The same pixels drawn with GL_DrawBitmap (screen coordinates) into a selected 32-bit
+  // memory device at (10, 5): stored as 0xAARRGGBB with alpha 255 - T, nothing blended.
+  static const U32 aPix[] = {0x80FFFFFF, 0x800000FF, 0xFF00FF00, 0x00FF0000};
+  GUI_BITMAP bm = {4, 1, 16, 32, (const U8 *)aPix, NULL, GUI_DRAW_BMP8888};
+  GUI_MEMDEV_Handle h = GUI_MEMDEV_CreateFixed32(10, 5, 5, 1);
+  ASSERT_NE(0, h);
+  U32 *p = (U32 *)GUI_MEMDEV_GetDataPtr(h);
+  for (int i = 0; i < 5; i++) p[i] = 0xFF404040;
+  GUI_MEMDEV_Handle hOld = GUI_MEMDEV_Select(h);
+  EXPECT_EQ(0, GUI_PreserveTrans(1));
+  GL_DrawBitmap(&bm, 10, 5);
+  EXPECT_EQ(1, GUI_PreserveTrans(0));
+  GUI_MEMDEV_Select(hOld);
+  EXPECT_EQ(0x7FFFFFFFu, p[0]);
+  EXPECT_EQ(0x7FFF0000u, p[1]);
+  EXPECT_EQ(0x0000FF00u, p[2]);  // invisible: alpha 0
+  EXPECT_EQ(0xFF0000FFu, p[3]);
+  EXPECT_EQ(0xFF404040u, p[4]);
+  GUI_MEMDEV_Delete(h);
+}
+
 }  // namespace

@@ -123,4 +123,28 @@ TEST_F(CoreDrawBitmap, WithoutPaletteColoursValuesAreIndicesAndOddFormatsAreSkip
   EXPECT_EQ(1u, At(3, 0));
 }
 
+TEST(CoreDrawBitmapPreserve, PaletteColoursKeepTheirAlphaInA32BitDevice) {
+  // Into a selected 32-bit device at (3, 2) in screen coordinates, preserving transparency:
+  // opaque palette colours are stored with alpha 255 (0xFFRRGGBB); without preserving, the
+  // device's conversion alone (no alpha).
+  for (int Preserve : {1, 0}) {
+    GUI_MEMDEV_Handle h = GUI_MEMDEV_CreateFixed32(3, 2, 5, 3);
+    ASSERT_NE(0, h);
+    GUI_MEMDEV_Handle hOld = GUI_MEMDEV_Select(h);
+    GUI_PreserveTrans(Preserve);
+    GL_DrawBitmap(&bmgrey4, 3, 2);
+    GUI_PreserveTrans(0);
+    GUI_MEMDEV_Select(hOld);
+    const U32 *p = (const U32 *)GUI_MEMDEV_GetDataPtr(h);
+    for (int y = 0; y < 3; y++) {
+      for (int x = 0; x < 5; x++) {
+        U32 g = (U32)kGrey4[y][x] * 0x11;
+        EXPECT_EQ((Preserve ? 0xFF000000u : 0u) | g << 16 | g << 8 | g, p[y * 5 + x]) << x << "," << y;
+      }
+    }
+    GUI_MEMDEV_Delete(h);
+  }
+}
+
 }  // namespace
+

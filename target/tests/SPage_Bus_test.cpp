@@ -192,3 +192,62 @@ TEST_F(SPageCache, LockedPartialRowsAcrossPages) {
 }
 
 }  // namespace
+
+namespace {
+
+/* The cache sends only bytes whose value changes, once the display has received them: after
+ * FUNC_INIT a byte goes out whatever its value. */
+TEST_F(SPageCache, UnchangedBytesAreNotSentAgain) {
+  *GUI_pContext->LCD_pColorIndex = 0;
+  Rig.pDevice->pDeviceApi->pfFillRect(Rig.pDevice, 4, 0, 5, 7);  /* zeros, as the cache, but unsent */
+  EXPECT_EQ(BENCH_Bus_Trace(), "C15 D04 DFF C75 D00 D28 C5C D00 D00");
+  BENCH_Bus_ClearEvents();
+  Rig.pDevice->pDeviceApi->pfFillRect(Rig.pDevice, 4, 0, 5, 7);
+  Rig.pDevice->pDeviceApi->pfSetPixelIndex(Rig.pDevice, 4, 3, 0);
+  EXPECT_EQ(BENCH_Bus_Trace(), "");
+  /* Locked: of a redrawn span only the changed bytes count; the span runs from the first to
+   * the last changed column. */
+  Rig.ControlCache(CACHE_LOCK);
+  *GUI_pContext->LCD_pColorIndex = 1;
+  Rig.pDevice->pDeviceApi->pfFillRect(Rig.pDevice, 0, 8, 31, 15);   /* page 1: all change */
+  Rig.ControlCache(CACHE_UNLOCK);
+  BENCH_Bus_ClearEvents();
+  Rig.ControlCache(CACHE_LOCK);
+  Rig.pDevice->pDeviceApi->pfFillRect(Rig.pDevice, 0, 8, 31, 15);   /* unchanged */
+  Rig.pDevice->pDeviceApi->pfSetPixelIndex(Rig.pDevice, 6, 9, 0);   /* column 6 changes */
+  Rig.pDevice->pDeviceApi->pfSetPixelIndex(Rig.pDevice, 8, 9, 0);   /* column 8 changes */
+  Rig.ControlCache(CACHE_UNLOCK);
+  EXPECT_EQ(BENCH_Bus_Trace(), "C15 D06 DFF C75 D01 D28 C5C DFD DFF DFD");
+  /* A bitmap that repeats what the display shows sends nothing. */
+  BENCH_Bus_ClearEvents();
+  static const U8 aBits[] = {0xFF, 0xFF};
+  static const LCD_PIXELINDEX aTrans[] = {0, 1};
+  Rig.pDevice->pDeviceApi->pfDrawBitmap(Rig.pDevice, 16, 8, 16, 1, 1, 2, aBits, 0, aTrans);
+  EXPECT_EQ(BENCH_Bus_Trace(), "");
+}
+
+}  // namespace
+
+namespace {
+
+/* Locked: a widget cleared and redrawn as it was sends nothing; changes far apart on one page
+ * go out as separate runs, changes close together as one. */
+TEST_F(SPageCache, OnlyWhatDiffersFromTheDisplayIsSent) {
+  *GUI_pContext->LCD_pColorIndex = 1;
+  Rig.pDevice->pDeviceApi->pfFillRect(Rig.pDevice, 0, 8, 31, 15);
+  BENCH_Bus_ClearEvents();
+  Rig.ControlCache(CACHE_LOCK);
+  *GUI_pContext->LCD_pColorIndex = 0;
+  Rig.pDevice->pDeviceApi->pfFillRect(Rig.pDevice, 4, 8, 20, 15);
+  *GUI_pContext->LCD_pColorIndex = 1;
+  Rig.pDevice->pDeviceApi->pfFillRect(Rig.pDevice, 4, 8, 20, 15);
+  EXPECT_EQ(Rig.ControlCache(CACHE_UNLOCK), 0);
+  EXPECT_EQ(BENCH_Bus_Trace(), "");
+  Rig.ControlCache(CACHE_LOCK);
+  Rig.pDevice->pDeviceApi->pfSetPixelIndex(Rig.pDevice, 1, 8, 0);
+  Rig.pDevice->pDeviceApi->pfSetPixelIndex(Rig.pDevice, 29, 8, 0);
+  Rig.ControlCache(CACHE_UNLOCK);
+  EXPECT_EQ(BENCH_Bus_Trace(), "C15 D01 DFF C75 D01 D28 C5C DFE C15 D1D DFF C75 D01 D28 C5C DFE");
+}
+
+}  // namespace

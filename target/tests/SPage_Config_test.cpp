@@ -189,7 +189,7 @@ TEST_F(SPageConfig, AllocationFailureAtEachAllocation) {
     const int NumAllocs = GUI_ALLOC_GetNumAllocs() - Before;
     Exit(d);
     GUI_DEVICE_Delete(d);
-    EXPECT_EQ(NumAllocs, SPAGE_FindTable(sTable)->Cached ? 4 : 1) << sTable;
+    EXPECT_EQ(NumAllocs, SPAGE_FindTable(sTable)->Cached ? 6 : 1) << sTable;
     for (int n = 1; n <= NumAllocs; n++) {
       SCOPED_TRACE(std::string(sTable) + " failing allocation " + std::to_string(n));
       BENCH_Bus_ClearEvents();

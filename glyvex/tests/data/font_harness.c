@@ -9,6 +9,22 @@
 
 extern const GUI_FONT FONT;
 
+/* The font type tables the core library supplies; here they only carry their type codes. */
+const GUI_FONT_METHODS GUI_FontMethodsProp = {0, 0, 0, 0, 0, 0x01};
+const GUI_FONT_METHODS GUI_FontMethodsPropAA2 = {0, 0, 0, 0, 0, 0x02};
+const GUI_FONT_METHODS GUI_FontMethodsPropAA4 = {0, 0, 0, 0, 0, 0x04};
+const GUI_FONT_METHODS GUI_FontMethodsPropExt = {0, 0, 0, 0, 0, 0x11};
+const GUI_FONT_METHODS GUI_FontMethodsPropFrm = {0, 0, 0, 0, 0, 0x31};
+const GUI_FONT_METHODS GUI_FontMethodsPropAA2Ext = {0, 0, 0, 0, 0, 0x12};
+const GUI_FONT_METHODS GUI_FontMethodsPropAA4Ext = {0, 0, 0, 0, 0, 0x14};
+const GUI_FONT_METHODS GUI_FontMethodsPropSJIS = {0, 0, 0, 0, 0, 0x41};
+const GUI_FONT_METHODS GUI_FontMethodsPropAA2SJIS = {0, 0, 0, 0, 0, 0x42};
+const GUI_FONT_METHODS GUI_FontMethodsPropAA4SJIS = {0, 0, 0, 0, 0, 0x44};
+const GUI_FONT_METHODS GUI_FontMethodsPropExtSJIS = {0, 0, 0, 0, 0, 0x51};
+const GUI_FONT_METHODS GUI_FontMethodsPropFrmSJIS = {0, 0, 0, 0, 0, 0x71};
+const GUI_FONT_METHODS GUI_FontMethodsPropAA2ExtSJIS = {0, 0, 0, 0, 0, 0x52};
+const GUI_FONT_METHODS GUI_FontMethodsPropAA4ExtSJIS = {0, 0, 0, 0, 0, 0x54};
+
 static int _Pixel(const unsigned char* p, int bpl, int bpp, int x, int y) {
   unsigned char b = p[y * bpl + x * bpp / 8];
   int shift = 8 - bpp - (x * bpp) % 8;
@@ -38,10 +54,11 @@ static void _Char(unsigned code, int xsize, int ysize, int xpos, int ypos, int x
 #endif
 
 int main(void) {
-  int bpp = GUI_FONTTYPE_BPP(FONT.Type);
-  printf("type %d height %d ydist %d mag %d %d baseline %d %d %d\n", FONT.Type, FONT.YSize, FONT.YDist, FONT.XMag,
+  int type = FONT.pMethods->TypeCode;
+  int bpp = GUI_FONTTYPE_BPP(type);
+  printf("type %d height %d ydist %d mag %d %d baseline %d %d %d\n", type, FONT.YSize, FONT.YDist, FONT.XMag,
          FONT.YMag, METRICS(FONT));
-  if (FONT.Type & GUI_FONTTYPE_IS_EXT) {
+  if (type & GUI_FONTTYPE_IS_EXT) {
     const GUI_FONT_PROP_EXT* r;
     for (r = (const GUI_FONT_PROP_EXT*)FIRST_RANGE; r; r = r->pNext) {
       unsigned c;
@@ -49,7 +66,7 @@ int main(void) {
         const GUI_CHARINFO_EXT* ci = &r->paCharInfo[c - r->First];
         int bpl = (ci->XSize * bpp + 7) / 8;
         _Char(c, ci->XSize, ci->YSize, ci->XPos, ci->YPos, ci->XDist, ci->pData, bpl, bpp,
-              (FONT.Type & GUI_FONTTYPE_IS_FRM) != 0);
+              (type & GUI_FONTTYPE_IS_FRM) != 0);
       }
     }
   } else {

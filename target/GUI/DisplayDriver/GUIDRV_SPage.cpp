@@ -159,6 +159,14 @@ void GUIDRV__SPage_FreeCache(SPAGE_CONTEXT *p) {
     GUI_ALLOC_FreeFixedBlock(p->paMaxX);
     p->paMaxX = nullptr;
   }
+  if (p->paSent) {
+    GUI_ALLOC_FreeFixedBlock(p->paSent);
+    p->paSent = nullptr;
+  }
+  if (p->pShown) {
+    GUI_ALLOC_FreeFixedBlock(p->pShown);
+    p->pShown = nullptr;
+  }
 }
 
 static void _ExitDevice(DEVICE *pDevice) {

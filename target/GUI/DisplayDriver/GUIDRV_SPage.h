@@ -9,7 +9,8 @@
  * and let the core size the device and call FUNC_INIT.
  *
  * Table names: orientation (OX, OY, OXY, OS, OSX, OSY, OSXY), bits per pixel, cache (C1 keeps
- * a copy of the display memory and sends only changed column spans; C0 reads the display).
+ * a copy of the display memory and one of what the display shows, and sends only the bytes that
+ * differ; C0 reads the display).
  */
 #ifndef GUIDRV_SPAGE_H
 #define GUIDRV_SPAGE_H

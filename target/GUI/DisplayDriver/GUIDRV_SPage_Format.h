@@ -1,7 +1,9 @@
 /*
  * GUIDRV_SPage_Format.h: the pixel-format modules of the page-organised driver, written once
  * for every depth (1, 2, 4 bits per pixel), cache (C1) or none (C0) and orientation. Each
- * module source instantiates SPAGE_MakeApi with its parameters and exports the tables.
+ * module source instantiates Format (or PixelsOnlyApi) with its parameters and exports the
+ * tables. Pixel access, answers and FUNC_INIT are shared by all tables (GUIDRV_SPage_Pixel.cpp);
+ * the template adds the rectangle and bitmap drawing of the tables with their own drawing.
  *
  * Logical pixel (x, y) maps to physical column and row by the orientation (swap first, then the
  * mirrors on the physical axes); the row is offset by ComOffset and split into page (row / P)
@@ -18,154 +20,42 @@ namespace spage {
 
 /* How SetPixelIndex writes a byte to the display. */
 enum class WriteVia {
-  VMem,       /* pfWriteVMem */
-  AddrPort,   /* pfSetAddrW, then the port's Write8_A1 */
-  AddrWrite   /* pfSetAddrW, then pfWrite */
+  VMem = SPAGE_WRITE_VMEM,            /* pfWriteVMem */
+  AddrPort = SPAGE_WRITE_ADDR_PORT,   /* pfSetAddrW, then the port's Write8_A1 */
+  AddrWrite = SPAGE_WRITE_ADDR_WRITE  /* pfSetAddrW, then pfWrite */
 };
 /* How the uncached GetPixelIndex reads a byte. */
 enum class ReadVia {
-  VMem,       /* pfReadVMem */
-  DummyReads  /* pfSetAddrR, then NumDummyReads + 1 bytes through ReadM8_A1, the last one used */
+  VMem = SPAGE_READ_VMEM,            /* pfReadVMem */
+  DummyReads = SPAGE_READ_DUMMIES    /* pfSetAddrR, then NumDummyReads + 1 bytes through ReadM8_A1, the last one used */
 };
 
-struct Clip {
-  int x0, y0, x1, y1; /* inclusive logical coordinates */
-};
+/* Internal linkage: each module keeps only what its tables use, and nothing of the template is
+ * exported. What does not depend on the table's constants is shared (GUIDRV_SPage_Pixel.cpp). */
+namespace {
 
 template <int BPP, bool CACHED, int ORIENT, bool OWN, bool OWN_XOR, WriteVia WV, ReadVia RV>
 struct Format {
   static constexpr int P = 8 / BPP;
   static constexpr unsigned MASK = (1u << BPP) - 1;
   static constexpr U8 PATTERN_UNIT = U8(0xFF / MASK); /* 0xFF, 0x55, 0x11 */
-  static constexpr bool MX = (ORIENT & ORIENT_MIRROR_X) != 0;
-  static constexpr bool MY = (ORIENT & ORIENT_MIRROR_Y) != 0;
   static constexpr bool SW = (ORIENT & ORIENT_SWAP_XY) != 0;
+  static constexpr SPAGE_FORMAT kFmt = {U8(BPP), U8(CACHED), U8(ORIENT), U8(WV), U8(RV)};
 
-  /* The context when drawing is possible: bus, adapter and, when cached, the cache. */
-  static SPAGE_CONTEXT *_Ready(DEVICE *pDevice) {
-    SPAGE_CONTEXT *p = (SPAGE_CONTEXT *)pDevice->pDriverContext;
-    if (!p || !GUIDRV__SPage_HasBusAndAdapter(p, CACHED)) {
-      return nullptr;
-    }
-    if (CACHED && !p->pCache) {
-      return nullptr;
-    }
-    return p;
-  }
-
+  static SPAGE_CONTEXT *_Ready(DEVICE *pDevice) { return GUIDRV__SPage_Ready(pDevice, CACHED); }
   static int _Max(int a, int b) { return a > b ? a : b; }
   static int _Min(int a, int b) { return a < b ? a : b; }
-
-  /* Logical area the mapping (and the cache) covers. A mirrored axis is mapped over the visible
-   * size only; an unmirrored one over the virtual size as well. */
-  static void _GetClip(const SPAGE_CONTEXT *p, Clip *pClip) {
-    const bool mxl = SW ? MY : MX; /* is logical x mirrored? */
-    const bool myl = SW ? MX : MY;
-    int xlo = 0, ylo = 0;
-    int xhi = mxl ? p->xSize : _Max(p->xSize, p->vxSize);
-    int yhi = myl ? p->ySize : _Max(p->ySize, p->vySize);
-    if (CACHED) {
-      const int w = p->BytesPerPage;
-      const int h = p->NumPages * P - p->ComOffset;
-      const int lx = SW ? h : w;
-      const int ly = SW ? w : h;
-      if (mxl) { xlo = _Max(xlo, p->xSize - lx); } else { xhi = _Min(xhi, lx); }
-      if (myl) { ylo = _Max(ylo, p->ySize - ly); } else { yhi = _Min(yhi, ly); }
-    }
-    pClip->x0 = xlo;
-    pClip->y0 = ylo;
-    pClip->x1 = xhi - 1;
-    pClip->y1 = yhi - 1;
-  }
-
-  /* Physical column and row (ComOffset not yet added) of a logical pixel. */
-  static void _Map(const SPAGE_CONTEXT *p, int x, int y, int *pCol, int *pRow) {
-    int c = SW ? y : x;
-    int r = SW ? x : y;
-    if (MX) { c = (SW ? p->ySize : p->xSize) - 1 - c; }
-    if (MY) { r = (SW ? p->xSize : p->ySize) - 1 - r; }
-    *pCol = c;
-    *pRow = r;
-  }
-
-  /* ---- Single bytes ---- */
-  static U8 _ReadByte(SPAGE_CONTEXT *p, int Col, int Page) {
-    if (CACHED) {
-      return GUIDRV__SPage_ReadCache(p, Col, Page);
-    } else if (RV == ReadVia::DummyReads) {
-      U8 aBuf[8];
-      int n = p->NumDummyReads + 1;
-      if (n < 1) { n = 1; }
-      if (n > int(sizeof(aBuf))) { n = int(sizeof(aBuf)); }
-      p->pfSetAddrR(p, Col, Page);
-      p->Port.pfReadM8_A1(aBuf, n);
-      return aBuf[n - 1];
-    } else {
-      return p->pfReadVMem(p, Col, Page);
-    }
-  }
-
-  static void _WriteByte(SPAGE_CONTEXT *p, int Col, int Page, U8 Data) {
-    if (CACHED) {
-      GUIDRV__SPage_WriteCache(p, Col, Page, Data);
-      if (p->CacheLocked) {
-        return;
-      }
-    }
-    if (WV == WriteVia::VMem) {
-      p->pfWriteVMem(p, Col, Page, Data);
-    } else {
-      p->pfSetAddrW(p, Col, Page);
-      if (WV == WriteVia::AddrWrite) {
-        p->pfWrite(p, Data);
-      } else {
-        p->Port.pfWrite8_A1(Data);
-      }
-    }
-  }
-
-  /* ---- Pixel access ---- */
-  static bool _Locate(SPAGE_CONTEXT *p, int x, int y, int *pCol, int *pPage, int *pShift) {
-    Clip c;
-    _GetClip(p, &c);
-    if (x < c.x0 || x > c.x1 || y < c.y0 || y > c.y1) {
-      return false;
-    }
-    int Row;
-    _Map(p, x, y, pCol, &Row);
-    const unsigned r = unsigned(Row + p->ComOffset);
-    *pPage = int(r / P);
-    *pShift = int(r % P) * BPP;
-    return true;
-  }
+  typedef SPAGE_CLIP Clip;
+  static void _GetClip(const SPAGE_CONTEXT *p, Clip *pClip) { GUIDRV__SPage_GetClip(p, &kFmt, pClip); }
 
   static LCD_PIXELINDEX GetPixelIndex(DEVICE *pDevice, int x, int y) {
-    SPAGE_CONTEXT *p = _Ready(pDevice);
-    int Col, Page, Shift;
-    if (!p || !_Locate(p, x, y, &Col, &Page, &Shift)) {
-      return 0;
-    }
-    return (_ReadByte(p, Col, Page) >> Shift) & MASK;
+    return GUIDRV__SPage_GetPixel(pDevice, x, y, &kFmt);
   }
-
   static void SetPixelIndex(DEVICE *pDevice, int x, int y, LCD_PIXELINDEX Index) {
-    SPAGE_CONTEXT *p = _Ready(pDevice);
-    int Col, Page, Shift;
-    if (!p || !_Locate(p, x, y, &Col, &Page, &Shift)) {
-      return;
-    }
-    U8 b = _ReadByte(p, Col, Page);
-    b = U8((b & ~(MASK << Shift)) | ((Index & MASK) << Shift));
-    _WriteByte(p, Col, Page, b);
+    GUIDRV__SPage_SetPixel(pDevice, x, y, Index, &kFmt);
   }
-
-  static void XorPixel(DEVICE *pDevice, int x, int y) {
-    LCD_PIXELINDEX Mask = MASK;
-    if (pDevice->pColorConvApi && pDevice->pColorConvApi->pfGetIndexMask) {
-      Mask = pDevice->pColorConvApi->pfGetIndexMask();
-    }
-    const DEVICE_API *pApi = pDevice->pDeviceApi;
-    pApi->pfSetPixelIndex(pDevice, x, y, pApi->pfGetPixelIndex(pDevice, x, y) ^ Mask);
+  static I32 GetDevProp(DEVICE *pDevice, int Index) {
+    return GUIDRV__SPage_FormatProp(pDevice, Index, &kFmt);
   }
 
   /* ---- Own drawing (orientation none or swap only) ---- */
@@ -197,14 +87,10 @@ struct Format {
       const int k1 = (Page == Page1) ? int(r1 % P) : P - 1;
       const U8 m = _RangeMask(k0, k1);
       if (CACHED) {
-        U8 *pb = p->pCache + Page * p->BytesPerPage + c0;
-        if (Xor) {
-          for (int i = 0; i < n; i++) { pb[i] ^= m; }
-        } else if (m == 0xFF) {
-          GUI__pfMemset(pb, Pattern, size_t(n));
-        } else {
-          const U8 keep = U8(~m), set = U8(Pattern & m);
-          for (int i = 0; i < n; i++) { pb[i] = U8((pb[i] & keep) | set); }
+        const U8 *pb = p->pCache + Page * p->BytesPerPage + c0;
+        const U8 keep = Xor ? 0xFF : U8(~m), set = Xor ? 0 : U8(Pattern & m), flip = Xor ? m : 0;
+        for (int i = 0; i < n; i++) {
+          GUIDRV__SPage_PutCache(p, c0 + i, Page, U8(((pb[i] & keep) | set) ^ flip));
         }
       } else if (m == 0xFF && !Xor) {
         p->pfSetAddrW(p, c0, Page);
@@ -218,7 +104,6 @@ struct Format {
       }
     }
     if (CACHED) {
-      GUIDRV__SPage_AddDirtyRect(p, Page0, Page1, c0, c1);
       GUIDRV__SPage_FlushCache(p);
     }
   }
@@ -282,7 +167,7 @@ struct Format {
         for (int q = 0; q < P; q++) {
           b = U8(b | (_Trans(j, Src.Next()) << (q * BPP)));
         }
-        pCol[Page * p->BytesPerPage] = b;
+        GUIDRV__SPage_PutCache(p, Col, Page, b);
       } else {
         b = CACHED ? pCol[Page * p->BytesPerPage] : p->pfReadVMem(p, Col, Page);
         for (int q = k; q < k + nk; q++) {
@@ -301,7 +186,7 @@ struct Format {
           b = U8((b & ~(MASK << Shift)) | (Index << Shift));
         }
         if (CACHED) {
-          pCol[Page * p->BytesPerPage] = b;
+          GUIDRV__SPage_PutCache(p, Col, Page, b);
         } else {
           p->pfWriteVMem(p, Col, Page, b);
         }
@@ -344,10 +229,7 @@ struct Format {
     const int Com = p->ComOffset;
     const unsigned SrcMask = (1u << BitsPerPixel) - 1;
     if (!SW) {
-      const unsigned r0 = unsigned(y0 + n0 + Com), r1 = unsigned(y0 + n1 + Com);
-      if (CACHED) {
-        GUIDRV__SPage_AddDirtyRect(p, int(r0 / P), int(r1 / P), xd + k0, xd + k1);
-      }
+      const unsigned r0 = unsigned(y0 + n0 + Com);
       for (int k = k0; k <= k1; k++) {
         const int Bit = (Diff + k) * BitsPerPixel;
         const ColumnCursor Src = {pData + n0 * BytesPerLine + (Bit >> 3), BytesPerLine,
@@ -355,10 +237,7 @@ struct Format {
         _Strip(p, j, xd + k, r0, n1 - n0 + 1, Src);
       }
     } else {
-      const unsigned r0 = unsigned(xd + k0 + Com), r1 = unsigned(xd + k1 + Com);
-      if (CACHED) {
-        GUIDRV__SPage_AddDirtyRect(p, int(r0 / P), int(r1 / P), y0 + n0, y0 + n1);
-      }
+      const unsigned r0 = unsigned(xd + k0 + Com);
       for (int n = n0; n <= n1; n++) {
         const LineCursor Src = {pData + n * BytesPerLine, (Diff + k0) * BitsPerPixel, BitsPerPixel, SrcMask};
         _Strip(p, j, y0 + n, r0, k1 - k0 + 1, Src);
@@ -367,61 +246,6 @@ struct Format {
     if (CACHED) {
       GUIDRV__SPage_FlushCache(p);
     }
-  }
-
-  /* ---- Answers ---- */
-  static I32 GetDevProp(DEVICE *pDevice, int Index) {
-    switch (Index) {
-    case PROP_BITSPERPIXEL: return BPP;
-    case PROP_NUMCOLORS: return 1 << BPP;
-    case PROP_MIRROR_X: return MX ? 1 : 0;
-    case PROP_MIRROR_Y: return MY ? 1 : 0;
-    case PROP_SWAP_XY: return SW ? 1 : 0;
-    }
-    return GUIDRV__SPage_GetDevProp(pDevice, Index);
-  }
-
-  static void *GetDevData(DEVICE *pDevice, int Index) {
-    (void)pDevice;
-    if (Index == DATA_MEMDEV) {
-      return (void *)(BPP == 1 ? &GUI_MEMDEV_DEVICE_1 : &GUI_MEMDEV_DEVICE_8);
-    }
-    return nullptr;
-  }
-
-  /* FUNC_INIT: 1 without a context, a bus or a controller adapter, or when the cache cannot be
-   * had (nothing is then kept); otherwise the result of CMD_INIT. */
-  static int Init(DEVICE *pDevice) {
-    SPAGE_CONTEXT *p = (SPAGE_CONTEXT *)pDevice->pDriverContext;
-    if (!p || !GUIDRV__SPage_HasBusAndAdapter(p, CACHED)) {
-      return 1;
-    }
-    p->BitsPerPixel = BPP;
-    if (CACHED) {
-      const DEVICE_API *pApi = pDevice->pDeviceApi;
-      const bool Swap = pApi->pfGetDevProp(pDevice, PROP_SWAP_XY) == 1;
-      const bool MirrorX = pApi->pfGetDevProp(pDevice, PROP_MIRROR_X) == 1;
-      const bool MirrorY = pApi->pfGetDevProp(pDevice, PROP_MIRROR_Y) == 1;
-      /* Logical extents: visible size on a mirrored axis, else the larger of visible and virtual. */
-      const bool mxl = Swap ? MirrorY : MirrorX;
-      const bool myl = Swap ? MirrorX : MirrorY;
-      const int xExt = mxl ? p->xSize : _Max(p->xSize, p->vxSize);
-      const int yExt = myl ? p->ySize : _Max(p->ySize, p->vySize);
-      if (GUIDRV__SPage_AllocCache(p, Swap ? yExt : xExt, Swap ? xExt : yExt, BPP)) {
-        return 1;
-      }
-    }
-    return GUIDRV__SPage_Init(pDevice);
-  }
-
-  static GUI_DEVFUNC GetDevFunc(DEVICE **ppDevice, int Index) {
-    if (Index == FUNC_INIT) {
-      return (GUI_DEVFUNC)Init;
-    }
-    if (CACHED && Index == FUNC_CONTROLCACHE) {
-      return (GUI_DEVFUNC)GUIDRV__SPage_ControlCache;
-    }
-    return GUIDRV__SPage_GetDevFunc(ppDevice, Index);
   }
 
   static constexpr auto _pfDrawBitmap() {
@@ -437,7 +261,7 @@ struct Format {
     if constexpr (OWN) { return &FillRect; } else { return &GUIDRV__NoOpt_FillRect; }
   }
   static constexpr auto _pfXorPixel() {
-    if constexpr (OWN_XOR) { return &XorPixel; } else { return &GUIDRV__NoOpt_XorPixel; }
+    if constexpr (OWN_XOR) { return &GUIDRV__SPage_XorPixel; } else { return &GUIDRV__NoOpt_XorPixel; }
   }
 
   static constexpr DEVICE_API MakeApi() {
@@ -451,9 +275,9 @@ struct Format {
       SetPixelIndex,
       _pfXorPixel(),
       GUIDRV__SPage_SetOrg,
-      GetDevFunc,
+      CACHED ? GUIDRV__SPage_GetDevFuncCached : GUIDRV__SPage_GetDevFuncUncached,
       GetDevProp,
-      GetDevData,
+      GUIDRV__SPage_GetDevData,
       GUIDRV__SPage_GetRect,
     };
   }
@@ -467,6 +291,8 @@ template <int BPP, bool CACHED, int ORIENT, WriteVia WV>
 constexpr DEVICE_API PixelsOnlyApi() {
   return Format<BPP, CACHED, ORIENT, false, false, WV, ReadVia::VMem>::MakeApi();
 }
+
+}  // namespace
 
 }  // namespace spage
 

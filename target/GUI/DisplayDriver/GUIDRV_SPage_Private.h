@@ -40,6 +40,8 @@ struct SPAGE_CONTEXT {
   void (*pfWrite)(SPAGE_CONTEXT *pContext, U8 Data);
   PORT_API Port;
   I32 aReserved[2];
+  U8 *paSent;           /* one bit per cache byte: 1 when pShown holds what the display shows */
+  U8 *pShown;           /* the bytes last sent to the display */
 };
 
 /* ---- Core ---- */
@@ -75,9 +77,47 @@ void GUIDRV__SPage_WriteCache(SPAGE_CONTEXT *pContext, int Column, int Page, U8 
 void GUIDRV__SPage_AddDirtyRect(SPAGE_CONTEXT *pContext, int Page0, int Page1, int Column0, int Column1);
 void GUIDRV__SPage_FlushCache(SPAGE_CONTEXT *pContext);
 int GUIDRV__SPage_ControlCache(DEVICE *pDevice, int Cmd);
+/* 1 when the display already shows Data at (Column, Page) and the cache holds it. */
+int GUIDRV__SPage_CacheHolds(const SPAGE_CONTEXT *pContext, int Column, int Page, U8 Data);
+/* Cache store of rectangle and bitmap drawing: a byte that changes (or was never sent) is stored
+ * and marked dirty; others are left alone. */
+void GUIDRV__SPage_PutCache(SPAGE_CONTEXT *pContext, int Column, int Page, U8 Data);
+/* Count cache bytes of a page from Column have reached the display. */
+void GUIDRV__SPage_MarkSent(SPAGE_CONTEXT *pContext, int Column, int Page, int Count);
 /* Allocates and clears the cache for Columns by Rows physical pixels at BitsPerPixel (ComOffset
  * included), freeing an earlier one first; 0 on success, 1 (nothing kept) on failure. */
 int GUIDRV__SPage_AllocCache(SPAGE_CONTEXT *pContext, int Columns, int Rows, int BitsPerPixel);
+
+/* ---- Shared by the pixel-format tables ---- */
+enum { SPAGE_WRITE_VMEM, SPAGE_WRITE_ADDR_PORT, SPAGE_WRITE_ADDR_WRITE }; /* pfWriteVMem; pfSetAddrW + Write8_A1; pfSetAddrW + pfWrite */
+enum { SPAGE_READ_VMEM, SPAGE_READ_DUMMIES }; /* pfReadVMem; pfSetAddrR + NumDummyReads + 1 bytes, the last used */
+/* A table's format. */
+typedef struct {
+  U8 Bpp;       /* 1, 2, 4 */
+  U8 Cached;
+  U8 Orient;    /* mirror X + 2 * mirror Y + 4 * swap */
+  U8 WriteVia;  /* how SetPixelIndex writes a byte */
+  U8 ReadVia;   /* how the uncached GetPixelIndex reads one */
+} SPAGE_FORMAT;
+/* Inclusive logical area the mapping (and the cache) covers. */
+typedef struct {
+  int x0, y0, x1, y1;
+} SPAGE_CLIP;
+/* The context when drawing is possible: bus, adapter and, when cached, the cache. */
+SPAGE_CONTEXT *GUIDRV__SPage_Ready(DEVICE *pDevice, int Cached);
+/* A mirrored axis is mapped over the visible size only, an unmirrored one over the virtual size
+ * as well; cached tables are limited to the cache. */
+void GUIDRV__SPage_GetClip(const SPAGE_CONTEXT *pContext, const SPAGE_FORMAT *pFmt, SPAGE_CLIP *pClip);
+U8 GUIDRV__SPage_ReadByte(SPAGE_CONTEXT *pContext, int Column, int Page, const SPAGE_FORMAT *pFmt);
+void GUIDRV__SPage_WriteByte(SPAGE_CONTEXT *pContext, int Column, int Page, U8 Data, const SPAGE_FORMAT *pFmt);
+LCD_PIXELINDEX GUIDRV__SPage_GetPixel(DEVICE *pDevice, int x, int y, const SPAGE_FORMAT *pFmt);
+void GUIDRV__SPage_SetPixel(DEVICE *pDevice, int x, int y, LCD_PIXELINDEX Index, const SPAGE_FORMAT *pFmt);
+void GUIDRV__SPage_XorPixel(DEVICE *pDevice, int x, int y);
+I32 GUIDRV__SPage_FormatProp(DEVICE *pDevice, int Index, const SPAGE_FORMAT *pFmt);
+void *GUIDRV__SPage_GetDevData(DEVICE *pDevice, int Index);
+/* FUNC_INIT (and, cached, FUNC_CONTROLCACHE) before the core's answers. */
+GUI_DEVFUNC GUIDRV__SPage_GetDevFuncCached(DEVICE **ppDevice, int Index);
+GUI_DEVFUNC GUIDRV__SPage_GetDevFuncUncached(DEVICE **ppDevice, int Index);
 
 #ifdef __cplusplus
 }
@@ -86,7 +126,7 @@ static_assert(sizeof(SPAGE_CONFIG) == 8, "SPAGE_CONFIG is two 32-bit values");
 #if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(offsetof(SPAGE_CONTEXT, pCache) == 36, "nine 32-bit fields precede pCache");
 static_assert(offsetof(SPAGE_CONTEXT, Port) == 88, "the port table follows the seven functions");
-static_assert(sizeof(SPAGE_CONTEXT) == 200, "SPAGE_CONTEXT on the 32-bit target");
+static_assert(sizeof(SPAGE_CONTEXT) == 208, "SPAGE_CONTEXT on the 32-bit target");
 #endif
 #endif
 

@@ -1,0 +1,12 @@
+/*
+ * GUIDRV_SLin_X_1.cpp: 1 bit(s) per pixel, pixel access in seven orientations.
+ */
+#include "GUIDRV_SLin_Format.h"
+
+SLIN_TABLE(GUIDRV_SLin_OX_1_API, 1, 1)
+SLIN_TABLE(GUIDRV_SLin_OY_1_API, 1, 2)
+SLIN_TABLE(GUIDRV_SLin_OXY_1_API, 1, 3)
+SLIN_TABLE(GUIDRV_SLin_OS_1_API, 1, 4)
+SLIN_TABLE(GUIDRV_SLin_OSX_1_API, 1, 5)
+SLIN_TABLE(GUIDRV_SLin_OSY_1_API, 1, 6)
+SLIN_TABLE(GUIDRV_SLin_OSXY_1_API, 1, 7)

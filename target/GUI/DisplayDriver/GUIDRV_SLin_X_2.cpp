@@ -1,0 +1,12 @@
+/*
+ * GUIDRV_SLin_X_2.cpp: 2 bit(s) per pixel, pixel access in seven orientations.
+ */
+#include "GUIDRV_SLin_Format.h"
+
+SLIN_TABLE(GUIDRV_SLin_OX_2_API, 2, 1)
+SLIN_TABLE(GUIDRV_SLin_OY_2_API, 2, 2)
+SLIN_TABLE(GUIDRV_SLin_OXY_2_API, 2, 3)
+SLIN_TABLE(GUIDRV_SLin_OS_2_API, 2, 4)
+SLIN_TABLE(GUIDRV_SLin_OSX_2_API, 2, 5)
+SLIN_TABLE(GUIDRV_SLin_OSY_2_API, 2, 6)
+SLIN_TABLE(GUIDRV_SLin_OSXY_2_API, 2, 7)

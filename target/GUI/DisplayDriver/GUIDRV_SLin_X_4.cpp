@@ -1,0 +1,12 @@
+/*
+ * GUIDRV_SLin_X_4.cpp: 4 bit(s) per pixel, pixel access in seven orientations.
+ */
+#include "GUIDRV_SLin_Format.h"
+
+SLIN_TABLE(GUIDRV_SLin_OX_4_API, 4, 1)
+SLIN_TABLE(GUIDRV_SLin_OY_4_API, 4, 2)
+SLIN_TABLE(GUIDRV_SLin_OXY_4_API, 4, 3)
+SLIN_TABLE(GUIDRV_SLin_OS_4_API, 4, 4)
+SLIN_TABLE(GUIDRV_SLin_OSX_4_API, 4, 5)
+SLIN_TABLE(GUIDRV_SLin_OSY_4_API, 4, 6)
+SLIN_TABLE(GUIDRV_SLin_OSXY_4_API, 4, 7)
