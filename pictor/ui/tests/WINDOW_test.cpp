@@ -57,8 +57,10 @@ struct TestWindow : MainWindow {
     asked << d->metaObject()->className();
     return onDialog ? onDialog(d) : QDialog::Rejected;
   }
-  QString AskOpenFile(const QString& title, const QString&, const QString&) override {
+  QString openDir;
+  QString AskOpenFile(const QString& title, const QString& dir, const QString&) override {
     asked << title;
+    openDir = dir;
     return openAnswer;
   }
   QString AskSaveFile(const QString& title, const QString& prop, const QStringList&, QString* filter) override {
@@ -621,6 +623,14 @@ TEST_F(Window, DropsRecentFilesAndBadInput) {
     REG_CloseKey(k);
     return std::string(buf);
   };
+  // First start: the Open dialog starts without a directory; the chosen file's folder is
+  // remembered for the next time.
+  w->openAnswer = Img("pal8.bmp");
+  w->OnOpen();
+  EXPECT_EQ(w->openDir, "");
+  w->OnOpen();
+  EXPECT_EQ(w->openDir, QString::fromStdString((dir / "img").string()));
+  EXPECT_EQ(file1(), (dir / "img" / "pal8.bmp").string());
   drop(dir / "img" / "pal4.bmp");
   EXPECT_EQ(file1(), (dir / "img" / "pal4.bmp").string());
   EXPECT_EQ(IMAGE_pCurrent->NumColors, 12u);
