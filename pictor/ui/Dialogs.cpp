@@ -331,6 +331,7 @@ SaveFileDialog::SaveFileDialog(QWidget* pParent, const QString& sTitle, const QS
   QFileInfo Info(sProposed);
   if (!Info.path().isEmpty() && Info.path() != ".") setDirectory(Info.path());
   selectFile(Info.fileName());
+  if (!Filters.isEmpty()) setDefaultSuffix(QFileInfo(WithSuffixOf("x", Filters.first())).suffix());
   connect(this, &QFileDialog::filterSelected, this, &SaveFileDialog::_OnFilter);
 }
 
@@ -350,6 +351,7 @@ QString SaveFileDialog::TypedName() const {
 }
 
 void SaveFileDialog::_OnFilter(const QString& sFilter) {
+  setDefaultSuffix(QFileInfo(WithSuffixOf("x", sFilter)).suffix());  // a name typed without one gets it
   QString sName = TypedName();
   if (!sName.isEmpty()) selectFile(WithSuffixOf(sName, sFilter));
 }

@@ -122,6 +122,14 @@ class Window : public ::testing::Test {
     args.insert(args.begin(), Program("pictor").string());
     return testutil::Run(args, cwd, {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
   }
+  // The current image saved as a bitmap equals the batch's bitmap of image + option.
+  bool SameAsBatch(const char* image, const std::string& option, const std::string& tag) {
+    fs::path mine = dir / (tag + "_w.bmp"), theirs = dir / (tag + "_b.bmp");
+    w->SaveImage(QString::fromStdString(mine.string()), SAVE_TYPE_BMP, 0, 0);
+    RunResult r = Batch({(dir / "img" / image).string(), option, "-saveas" + theirs.string() + ",2", "-exit"}, dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return fs::exists(mine) && ReadBytes(mine) == ReadBytes(theirs);
+  }
   // The action at a menu path such as {"&Image", "&Flip", "Vertical"}.
   QAction* Find(const std::vector<QString>& path) {
     QList<QAction*> list = w->menuBar()->actions();
@@ -418,6 +426,7 @@ TEST_F(Window, DialogCommandsAndUndo) {
   EXPECT_EQ(IMAGE_GetPalEntry(IMAGE_pCurrent, 0), entry5);
   QString hex = QString::number(entry5 & 0xFFFFFF, 16).rightJustified(6, '0').toUpper();
   EXPECT_TRUE(w->View()->InfoText().contains("Yes, Color: 0x" + hex)) << w->View()->InfoText().toStdString();
+  EXPECT_TRUE(SameAsBatch("pal4.bmp", "-transparency" + hex.toStdString(), "trans"));
   w->onDialog = [](QDialog* d) {
     qobject_cast<TransDlg*>(d)->List()->setCurrentRow(0);
     return int(QDialog::Accepted);
@@ -468,6 +477,7 @@ TEST_F(Window, DialogCommandsAndUndo) {
     }
     EXPECT_EQ(IMAGE_pCurrent->xSize, s.wantW);
     EXPECT_EQ(IMAGE_pCurrent->ySize, s.wantH);
+    if (s.percent) EXPECT_TRUE(SameAsBatch("pal4.bmp", std::string("-scale") + s.width + "%," + s.width + "%", "scale"));
     w->OnUndo();
     EXPECT_TRUE(Take(IMAGE_pCurrent) == before);
   }
@@ -746,6 +756,7 @@ TEST_F(Window, SaveDialogSuffixFollowsFilter) {
   for (auto& [filter, name] : steps) {
     emit d.filterSelected(filter);
     EXPECT_EQ(d.TypedName(), name);
+    EXPECT_EQ(d.defaultSuffix(), QFileInfo(name).suffix());
   }
   struct { const char *name, *filter, *want; } names[] = {
       {"a.b.c", "BMP files (*.bmp)", "a.b.bmp"}, {"noext", "C files (*.c)", "noext.c"}, {".hidden", "C files (*.c)", ".hidden.c"}};
