@@ -17,7 +17,8 @@ static const CLI_PROGRAM _Program = {
   "Converts images (BMP, PNG, GIF, JPEG, streamed RLE bitmaps) into the C bitmap sources,\n"
   "streamed bitmaps and palette files the Nuvel target library draws. With options it runs\n"
   "them as a batch in the order given (-exit ends the program afterwards); messages go to\n"
-  "Pictor.log in the current folder and to stderr.",
+  "Pictor.log in the current folder and to stderr. Without -exit it then opens its window\n"
+  "with the resulting image (messages as message boxes).",
   CMD_GetHelpText};
 
 int main(int argc, char** argv) {
