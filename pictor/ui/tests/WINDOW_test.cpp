@@ -329,6 +329,13 @@ TEST_F(Window, GifSaveUndoAndFailedSave) {
   EXPECT_EQ(messages.size(), 1);
   EXPECT_TRUE(fs::is_directory(dir / "busy.bmp" / "inside"));
   EXPECT_TRUE(Take(IMAGE_pCurrent) == before);
+  // A writer that fails (no identifier can be made of "+++") leaves the old file as it was.
+  messages.clear();
+  WriteText(dir / "+++.c", "keep me");
+  w->SaveImage(QString::fromStdString((dir / "+++.c").string()), SAVE_TYPE_C, 16, 0);
+  Pump();
+  EXPECT_EQ(messages, QStringList{"Illegal identifier"});
+  EXPECT_EQ(ReadText(dir / "+++.c"), "keep me");
   // A path longer than the model holds is refused, not cut.
   messages.clear();
   w->SaveImage(QString::fromStdString((dir / std::string(300, 'x')).string()) + ".bmp", SAVE_TYPE_BMP, 0, 0);
@@ -517,6 +524,12 @@ TEST_F(Window, DialogCommandsAndUndo) {
   w->OnUndo();
   EXPECT_TRUE(Take(IMAGE_pCurrent) == flipped);
 
+  // Copy puts the image on the clipboard.
+  w->OnCopy();
+  QImage copied = QApplication::clipboard()->image();
+  ASSERT_EQ(copied.size(), QSize(127, 64));
+  COLOR c00 = IMAGE_GetColor(IMAGE_pCurrent, 0, 0);
+  EXPECT_EQ(copied.pixel(0, 0), qRgb(int(COLOR_R(c00)), int(COLOR_G(c00)), int(COLOR_B(c00))));
   // Paste replaces the image and can be undone; with nothing on the clipboard nothing changes.
   QImage red(3, 2, QImage::Format_ARGB32);
   red.fill(qRgba(255, 0, 0, 255));
