@@ -5,6 +5,8 @@
 #include "MainWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,5 +29,18 @@ int UI_Run(int argc, char** argv) {
     App.exec();
     rc = CMD_GetExitCode();
   }
+  UI_HandOverClipboard();
   return rc;
+}
+
+void UI_HandOverClipboard(void) {
+  QClipboard* pClip = QGuiApplication::clipboard();
+  const QString sText = pClip->text();
+  if (sText.isEmpty()) return;
+  /* Plain 8-bit text, at most 4,095 characters, put back after clearing what the program
+     placed there; the application object then gives it to the desktop's clipboard keeper as
+     it ends, so it stays available afterwards. */
+  const QByteArray Bytes = sText.toLatin1().left(4095);
+  pClip->clear();
+  pClip->setText(QString::fromLatin1(Bytes));
 }

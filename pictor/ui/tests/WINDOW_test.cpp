@@ -9,6 +9,7 @@
 #include "REG.h"
 #include "SETTINGS.h"
 #include "ShowImage.h"
+#include "UI.h"
 #include "support/GIF_Build.h"
 #include "support/TestUtil.h"
 
@@ -476,7 +477,9 @@ TEST_F(Window, DialogCommandsAndUndo) {
     w->OnScale();
     Pump();
     EXPECT_EQ(messages.size(), s.messages);
-    if (s.messages) EXPECT_EQ(messages.value(0), "Illegal size.");
+    if (s.messages) {
+      EXPECT_EQ(messages.value(0), "Illegal size.");
+    }
     if (!s.wantW) {
       EXPECT_TRUE(Take(IMAGE_pCurrent) == before);
       EXPECT_EQ(UNDO_GetSlot(0), nullptr);
@@ -484,7 +487,9 @@ TEST_F(Window, DialogCommandsAndUndo) {
     }
     EXPECT_EQ(IMAGE_pCurrent->xSize, s.wantW);
     EXPECT_EQ(IMAGE_pCurrent->ySize, s.wantH);
-    if (s.percent) EXPECT_TRUE(SameAsBatch("pal4.bmp", std::string("-scale") + s.width + "%," + s.width + "%", "scale"));
+    if (s.percent) {
+      EXPECT_TRUE(SameAsBatch("pal4.bmp", std::string("-scale") + s.width + "%," + s.width + "%", "scale"));
+    }
     w->OnUndo();
     EXPECT_TRUE(Take(IMAGE_pCurrent) == before);
   }
@@ -866,4 +871,23 @@ TEST_F(Window, PaletteSpriteAndCustomPaletteFiles) {
   EXPECT_TRUE(messages[0].startsWith("Illegal file header\nExcpecting the following:")) << messages[0].toStdString();
   EXPECT_TRUE(Take(IMAGE_pCurrent) == before);
   EXPECT_EQ(UNDO_GetSlot(0), nullptr);
+}
+
+TEST_F(Window, ClipboardTextIsHandedOverAsPlainTextAtExit) {
+  QClipboard* pClip = QGuiApplication::clipboard();
+  // Longer than the hand-over keeps, with a character beyond 8 bits.
+  QString sLong = QString(5000, QChar('x'));
+  sLong[0] = QChar(0x00E9);
+  sLong[1] = QChar(0x263A);
+  pClip->setText(sLong);
+  UI_HandOverClipboard();
+  const QString sKept = pClip->text();
+  ASSERT_EQ(sKept.size(), 4095);
+  EXPECT_EQ(sKept[0], QChar(0x00E9));  // 8-bit text: Latin-1 survives ...
+  EXPECT_EQ(sKept[1], QChar('?'));     // ... a character beyond it does not
+  EXPECT_EQ(sKept.mid(2), QString(4093, QChar('x')));
+  // No text: nothing is put there.
+  pClip->clear();
+  UI_HandOverClipboard();
+  EXPECT_TRUE(pClip->text().isEmpty());
 }
