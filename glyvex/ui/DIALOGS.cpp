@@ -262,7 +262,8 @@ bool GUI_AskNewFont(QWidget* pParent, SYSFONT_LOGFONT* pLf, int* pType, int* pEn
   int h = lf.Height;
   if (type == FONT_TYPE_EXT_FRM && h > 1) h -= 2;
   lf.Height = h;
-  if (type == FONT_TYPE_EXT_AA2 || type == FONT_TYPE_EXT_AA4) method = FONT_AA_OS;
+  /* Only the standard antialiased types have a choice of method. */
+  if (type != FONT_TYPE_AA2 && type != FONT_TYPE_AA4) method = FONT_AA_OS;
   *pLf = lf;
   *pType = type;
   *pEncoding = enc;
