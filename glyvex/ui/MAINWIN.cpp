@@ -26,6 +26,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QLayout>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -193,8 +195,11 @@ MainWindow::MainWindow() {
   _pLower->addWidget(_pInfoView);
   _pSplit->addWidget(_pFontView);
   _pSplit->addWidget(_pLower);
-  _pSplit->setSizes({1, 1});
-  _pLower->setSizes({1, 1});
+  /* Resizing moves the views at the bottom and right edges only. */
+  _pSplit->setStretchFactor(0, 0);
+  _pSplit->setStretchFactor(1, 1);
+  _pLower->setStretchFactor(0, 0);
+  _pLower->setStretchFactor(1, 1);
   setCentralWidget(_pSplit);
   _BuildMenus();
   _BuildToolBar();
@@ -420,6 +425,18 @@ void MainWindow::Popup(int Which, const QPoint& Global) {
   (Which == 0 ? _pFontPopup : _pPixelMenu)->popup(Global);
 }
 
+void MainWindow::showEvent(QShowEvent* e) {
+  if (!_Laid) {
+    /* The font view over the upper half, the character and information views side by side. */
+    _Laid = true;
+    if (layout()) layout()->activate();
+    int h = _pSplit->height(), w = _pSplit->width();
+    _pSplit->setSizes({h / 2 - 3, h - h / 2});
+    _pLower->setSizes({w / 2 - 2, w - w / 2});
+  }
+  QMainWindow::showEvent(e);
+}
+
 bool MainWindow::event(QEvent* e) {
   if (e->type() == QEvent::StatusTip) {
     /* Leaving a menu item (or the menu) clears the tip: the status bar shows "Ready". */
@@ -519,12 +536,18 @@ void MainWindow::OnNew() {
 void MainWindow::OnSave() {
   FONT_DATA* f = CMDLINE_pFont;
   if (!f) return;
-  if (!f->acFileName[0]) {
+  /* The file's own extension decides the format, so that Save never writes C text into an
+     XBF file that was loaded; a file of another kind (a BDF font that was read) is not
+     overwritten: Save acts as Save As, as it does for a font without a file. */
+  QString ext = QFileInfo(QString::fromLocal8Bit(f->acFileName)).suffix().toLower();
+  int format = ext == "c" ? SAVE_FORMAT_C : ext == "sif" ? SAVE_FORMAT_SIF : ext == "xbf" ? SAVE_FORMAT_XBF : 0;
+  if (!format && _SaveAsName == f->acFileName) format = _SaveFormat;  /* a name chosen in Save As */
+  if (!f->acFileName[0] || !format) {
     OnSaveAs();
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  SaveFont(f, _SaveFormat, 0);
+  SaveFont(f, format, 0);
   QApplication::restoreOverrideCursor();
   RepaintAll();
 }
@@ -564,6 +587,7 @@ void MainWindow::OnSaveAs() {
     FONT_SetFileName(f, keep);
   } else {
     _SaveFormat = sel + 1;
+    _SaveAsName = f->acFileName;
   }
   RepaintAll();
   UpdateCaption();

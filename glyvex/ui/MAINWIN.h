@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QMap>
 
+#include <string>
+
 class QAction;
 class QMenu;
 class QSplitter;
@@ -79,6 +81,7 @@ class MainWindow : public QMainWindow, public GUI_HOST {
 
  protected:
   bool event(QEvent*) override;
+  void showEvent(QShowEvent*) override;
   void dragEnterEvent(QDragEnterEvent*) override;
   void dropEvent(QDropEvent*) override;
 
@@ -101,9 +104,11 @@ class MainWindow : public QMainWindow, public GUI_HOST {
   InfoView* _pInfoView;
   QSplitter* _pSplit;
   QSplitter* _pLower;
-  int _SaveFormat = 1;
+  int _SaveFormat = 1;     /* last chosen in Save As (the filter preset) */
+  std::string _SaveAsName;  /* the file name given in the last Save As */
   int _RangeFirst = 0, _RangeLast = 0;
   bool _InCommand = false;
+  bool _Laid = false;
 };
 
 /* Installs the window into the program's hooks (message channel, overwrite question, XBF type

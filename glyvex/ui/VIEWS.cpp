@@ -158,6 +158,7 @@ const QImage& FontView::_Glyph(unsigned Code) {
   if (_Caching) {
     auto it = _Cache.find(Code);
     if (it != _Cache.end()) return *it;
+    if (_Cache.size() >= 8192) _Cache.clear();  /* a few pages of any font; bounded memory */
     QImage img;
     _MakeGlyph(CMDLINE_pFont, Code, false, false, &img);
     return *_Cache.insert(Code, img);

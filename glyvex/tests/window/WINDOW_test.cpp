@@ -581,6 +581,32 @@ TEST_F(WindowTest, EditingThroughTheWindowMatchesTheCommandLine) {
   EXPECT_EQ(win->StatusText().toStdString(), std::string("Index of pixel [ 2, 5 ] = ") + (wasInk ? "0" : "1"));
 }
 
+TEST_F(WindowTest, SaveKeepsTheFormatOfTheFileAndNeverOverwritesAReadBdf) {
+  TempDir dir;
+  // A loaded BDF font: Save asks for a name (the chooser is asked) and leaves the BDF alone.
+  fs::copy_file(Corpus(k6x13), dir / "f.bdf");
+  std::string bdf = ReadText(dir / "f.bdf");
+  ASSERT_TRUE(LoadThroughMenu(win.get(), 527, (dir / "f.bdf").string()));
+  win->Answers = {QString::fromStdString((dir / "f.xbf").string()) + "|2"};
+  QTest::keyClick(win->Fonts(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(win->Answers.isEmpty());
+  EXPECT_EQ(ReadText(dir / "f.bdf"), bdf);
+  std::string xbf = ReadText(dir / "f.xbf");
+  ASSERT_GT(xbf.size(), 4u);
+  EXPECT_EQ(xbf.substr(0, 4), "GUIX");
+  // Loaded again from the XBF file and saved with Ctrl+S (no chooser): still an XBF file,
+  // not C text, even though Save As last chose nothing else in this window.
+  TestWindow w2;
+  GUI_Attach(&w2);
+  ASSERT_TRUE(LoadThroughMenu(&w2, 524, (dir / "f.xbf").string()));
+  FONT_EnableChar(CMDLINE_pFont, 0x41, 0);
+  w2.Command(521);
+  std::string again = ReadText(dir / "f.xbf");
+  EXPECT_EQ(again.substr(0, 4), "GUIX");
+  EXPECT_LT(again.size(), xbf.size());
+  GUI_Attach(win.get());
+}
+
 TEST_F(WindowTest, RangeDialogRefusesValuesOutOfRangeAndReversedRanges) {
   SetFont(MakeFont(FONT_TYPE_EXT));
   std::string box;
