@@ -438,8 +438,7 @@ QStringList InfoView::Lines() const {
   l << "" << "Character Information";
   l << QString::asprintf("Code:         %i (0x%04X)", code, code);
   if (f->HasUnicodeMap) {
-    unsigned uni = f->Encoding == FONT_ENC_JIS ? SJIS_ToUnicode(code) : code;
-    const char* name = UNI_GetName(uni);
+    const char* name = f->Encoding == FONT_ENC_JIS ? SJIS_GetName(code) : UNI_GetName(code);
     l << QString("Character:    ") + QString::fromLatin1(name ? name : "-");
   }
   l << QString::asprintf("Width:        %i", c->XSize);

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -607,6 +608,36 @@ TEST_F(WindowTest, SaveKeepsTheFormatOfTheFileAndNeverOverwritesAReadBdf) {
   GUI_Attach(win.get());
 }
 
+TEST_F(WindowTest, SaveAsNamesTheFaceAndHeightAndFollowsTheFilter) {
+  // The real file dialog: the name box starts as face + height with the filter's extension;
+  // choosing another filter replaces the extension. An AA4 font offers no XBF filter.
+  for (int type : {FONT_TYPE_EXT, FONT_TYPE_AA4}) {
+    SCOPED_TRACE(type);
+    SetFont(MakeFont(type));
+    std::string first, second;
+    QStringList filters;
+    OnModal([&](QWidget* w) {
+      auto* d = qobject_cast<QFileDialog*>(w);
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(d->windowTitle().toStdString(), "Save font as");
+      filters = d->nameFilters();
+      auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+      auto* combo = d->findChild<QComboBox*>("fileTypeCombo");
+      ASSERT_TRUE(name && combo);
+      first = name->text().toStdString();
+      combo->setCurrentIndex(1);
+      emit combo->activated(1);
+      second = name->text().toStdString();
+      d->reject();
+    });
+    MainWindow w;  // the window's own chooser
+    w.Command(522);
+    EXPECT_EQ(first, "Hand10.c");
+    EXPECT_EQ(second, "Hand10.sif");
+    EXPECT_EQ(filters.size(), type == FONT_TYPE_EXT ? 3 : 2);
+  }
+}
+
 TEST_F(WindowTest, RangeDialogRefusesValuesOutOfRangeAndReversedRanges) {
   SetFont(MakeFont(FONT_TYPE_EXT));
   std::string box;
@@ -845,6 +876,7 @@ TEST_F(WindowTest, CmdHelpWindowDisablesTheMainWindowUntilEscape) {
   EXPECT_FALSE(win->isEnabled());
   auto* text = help->findChild<QPlainTextEdit*>();
   ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->isEnabled());
   EXPECT_TRUE(text->toPlainText().startsWith("Valid command line options:\n\n-exit\t\tFinish application after job\n"));
   QTest::keyClick(text, Qt::Key_Escape);
   QApplication::processEvents();
