@@ -440,6 +440,13 @@ TEST_F(WindowTest, FontViewCellAndCharacterViewShowFreeTypesGlyph) {
     // The glyph starts 10 pixels right of the cell's left edge (the cell's line is at x - 1).
     EXPECT_EQ(minx + 1, 10);
   }
+  // The information view: the glyph's name and FreeType's ink box.
+  QStringList info = win->Info()->Lines();
+  for (const QString& want : {QString("Code:         65 (0x0041)"), QString("Character:    LATIN CAPITAL LETTER A"),
+                              QString::asprintf("Width:        %d", ft.width),
+                              QString::asprintf("Height:       %d", ft.bottom - ft.top + 1),
+                              QString::asprintf("Y-Position:   %d", ft.top), QString("Disabled:     No")})
+    EXPECT_TRUE(info.contains(want)) << want.toStdString() << "\n" << info.join("\n").toStdString();
   // The character view at three zooms: each square is FreeType's pixel; rows outside the
   // trimmed bitmap are light yellow.
   for (int zoom : {3, 7, 12}) {
