@@ -26,7 +26,8 @@ static const CLI_PROGRAM _Program = {
   "glyvex", "Nuvel Glyvex", "glyvex [FONTFILE] [-OPTION<PARAMETERS>...]",
   "Turns installed fonts (or font files) into C font sources, binary and system-independent\n"
   "fonts for the Nuvel target library. Options are written with '-' or '/' and their\n"
-  "parameters in the same word and run in order; -exit ends the program after the job.\n"
+  "parameters in the same word and run in order; -exit ends the program after the job,\n"
+  "without it the window opens afterwards (with the New dialogs when nothing was given).\n"
   "Errors go to Glyvex.err in the current folder and to stderr.",
   _Options};
 
