@@ -373,12 +373,12 @@ void ValueDialog::accept() {
     QString text = _apEdit[i]->text();
     const char* fmt = nullptr;
     QString limit;
-    if (!_ParseValue(text, r.Radix, &v) || v > r.Max) {
+    /* Typing lets only digits of the radix in: what does not parse is an empty box (0). */
+    if (!_ParseValue(text, r.Radix, &v)) v = 0;
+    if (v > r.Max) {
       fmt = "\"%1\" exceeds maximum value.\nMaximum value is: %2";
       limit = GUI_FormatValue(r.Max, r.Radix);
-      if (_ParseValue(text, r.Radix, &v) && v < r.Min) fmt = nullptr;
-    }
-    if (!fmt && v < r.Min) {
+    } else if (v < r.Min) {
       fmt = "\"%1\" exceeds minimum value.\nMinimum value is: %2";
       limit = GUI_FormatValue(r.Min, r.Radix);
     }

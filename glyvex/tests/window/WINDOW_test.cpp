@@ -397,6 +397,34 @@ TEST_F(WindowTest, TabSwitchesFocusAndTheCommandsThatGoWithIt) {
   EXPECT_EQ(win->StatusText().toStdString(), "Ready");
 }
 
+TEST_F(WindowTest, ClicksChooseTheCharacterAndThePixel) {
+  SetFont(MakeFont(FONT_TYPE_EXT));
+  FONT_DATA* f = CMDLINE_pFont;
+  win->Chars()->setFocus();
+  // A left click on a cell makes it current and focuses the font view; a right click opens
+  // the font view's popup.
+  QRect cell = win->Fonts()->CellRect(0x43);
+  QTest::mouseClick(win->Fonts()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  EXPECT_EQ(f->CurrentChar, 0x43);
+  EXPECT_EQ(win->State()->Focus, 0);
+  QTest::mouseClick(win->Fonts()->viewport(), Qt::RightButton, Qt::NoModifier, win->Fonts()->CellRect(0x42).center());
+  EXPECT_EQ(f->CurrentChar, 0x42);
+  EXPECT_TRUE(win->FontPopup()->isVisible());
+  win->FontPopup()->hide();
+  // A click into the character view focuses it and puts the pixel cursor on the pixel
+  // (column 3, bitmap row 2; the bitmap starts at cell row baseline - YPos = 1).
+  int cs = win->Chars()->CellSize();
+  ASSERT_GT(cs, 0);
+  QTest::mouseClick(win->Chars(), Qt::LeftButton, Qt::NoModifier, QPoint(3 * cs + cs / 2, (1 + 2) * cs + cs / 2));
+  EXPECT_EQ(win->State()->Focus, 1);
+  EXPECT_EQ(win->State()->Cursor.x, 3);
+  EXPECT_EQ(win->State()->Cursor.y, 2);
+  EXPECT_EQ(win->StatusText().toStdString(), "Index of pixel [ 3, 2 ] = 0");
+  // Outside the bitmap's rows the cursor stays.
+  QTest::mouseClick(win->Chars(), Qt::LeftButton, Qt::NoModifier, QPoint(cs / 2, cs / 2));
+  EXPECT_EQ(win->State()->Cursor.y, 2);
+}
+
 TEST_F(WindowTest, RowHeightAndCellWidth) {
   SetFont(MakeFont(FONT_TYPE_STD, 10));
   EXPECT_EQ(win->Fonts()->RowHeight(), 17);
@@ -690,6 +718,22 @@ TEST_F(WindowTest, RangeDialogRefusesValuesOutOfRangeAndReversedRanges) {
   EXPECT_FALSE(f->aChar[0x41].Enabled);
   EXPECT_FALSE(f->aChar[0x42].Enabled);
   EXPECT_TRUE(f->aChar[0x43].Enabled);
+}
+
+TEST_F(WindowTest, ValueDialogTakesOnlyDigitsOfItsRadix) {
+  std::vector<VALUE_ROW> rows = {{"&First character", 0x41, 0, 0xFFFF, 16}, {"&Offset", -2, -5, 5, 10}};
+  ValueDialog d("Values", &rows, win.get());
+  EXPECT_EQ(d.Edit(0)->text().toStdString(), "41");
+  EXPECT_EQ(d.Edit(1)->text().toStdString(), "-2");
+  d.Edit(0)->clear();
+  QTest::keyClicks(d.Edit(0), "1g-a9");  // 'g' and '-' refused, 'a' upper-cased
+  EXPECT_EQ(d.Edit(0)->text().toStdString(), "1A9");
+  d.Edit(1)->clear();
+  QTest::keyClicks(d.Edit(1), "-3-a");  // '-' only first, and only where the minimum is negative
+  EXPECT_EQ(d.Edit(1)->text().toStdString(), "-3");
+  d.accept();
+  EXPECT_EQ(rows[0].Value, 0x1A9);
+  EXPECT_EQ(rows[1].Value, -3);
 }
 
 TEST_F(WindowTest, GenerationOptionsDialogRules) {
