@@ -314,7 +314,8 @@ bool FontView::event(QEvent* e) {
 /* Character view ------------------------------------------------------------------------------- */
 
 CharView::CharView(GUI_STATE* pState, GUI_HOST* pHost, QWidget* pParent)
-    : QWidget(pParent), _pState(pState), _pHost(pHost) {
+    : QFrame(pParent), _pState(pState), _pHost(pHost) {
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -322,17 +323,20 @@ CharView::CharView(GUI_STATE* pState, GUI_HOST* pHost, QWidget* pParent)
 int CharView::CellSize() const {
   const FONT_DATA* f = CMDLINE_pFont;
   if (!f || f->Height <= 0) return 0;
-  return height() / f->Height;
+  return contentsRect().height() / f->Height;
 }
 
 QRect CharView::CellRect(int x, int Row) const {
   int cs = CellSize();
-  return QRect(x * cs, Row * cs, cs, cs);
+  QPoint o = contentsRect().topLeft();
+  return QRect(o.x() + x * cs, o.y() + Row * cs, cs, cs);
 }
 
 void CharView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::white);
+  drawFrame(&p);
+  p.setClipRect(contentsRect());
   FONT_DATA* f = CMDLINE_pFont;
   int cs = CellSize();
   if (!f || cs <= 0) return;
@@ -362,7 +366,7 @@ void CharView::paintEvent(QPaintEvent*) {
 void CharView::keyPressEvent(QKeyEvent* e) {
   FONT_DATA* f = CMDLINE_pFont;
   if (!f || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-    QWidget::keyPressEvent(e);
+    QFrame::keyPressEvent(e);
     return;
   }
   int key = 0;
@@ -377,7 +381,7 @@ void CharView::keyPressEvent(QKeyEvent* e) {
   else if (k == Qt::Key_Up) key = EDIT_KEY_UP;
   else if (k == Qt::Key_Down) key = EDIT_KEY_DOWN;
   if (!key) {
-    QWidget::keyPressEvent(e);
+    QFrame::keyPressEvent(e);
     return;
   }
   if (EDIT_PixelKey(f, &_pState->Cursor, key)) _pHost->PixelChanged();
@@ -389,7 +393,7 @@ void CharView::mousePressEvent(QMouseEvent* e) {
   int cs = CellSize();
   if (f && cs > 0) {
     unsigned code = f->CurrentChar;
-    QPoint pos = e->position().toPoint();
+    QPoint pos = e->position().toPoint() - contentsRect().topLeft();
     int x = pos.x() / cs, r = pos.y() / cs - GUI_TopRow(f, code);
     if (pos.x() >= 0 && pos.y() >= 0 && x < f->aChar[code].XSize && r >= 0 && r < FONT_GetRows(f, code)) {
       _pState->Cursor = {x, r};
@@ -400,7 +404,7 @@ void CharView::mousePressEvent(QMouseEvent* e) {
 }
 
 void CharView::focusInEvent(QFocusEvent* e) {
-  QWidget::focusInEvent(e);
+  QFrame::focusInEvent(e);
   if (_pState->Focus != 1) {
     _pState->Focus = 1;
     _pHost->FocusViewChanged();
@@ -415,12 +419,15 @@ bool CharView::event(QEvent* e) {
       return true;
     }
   }
-  return QWidget::event(e);
+  return QFrame::event(e);
 }
 
 /* Information view ----------------------------------------------------------------------------- */
 
-InfoView::InfoView(QWidget* pParent) : QWidget(pParent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+InfoView::InfoView(QWidget* pParent) : QFrame(pParent) {
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 QStringList InfoView::Lines() const {
   QStringList l;
@@ -455,12 +462,15 @@ QStringList InfoView::Lines() const {
 void InfoView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::white);
+  drawFrame(&p);
+  QRect cr = contentsRect();
+  p.setClipRect(cr);
   QFont title = font();
   QFont fixed("Courier New");
   fixed.setStyleHint(QFont::Monospace);
   fixed.setFixedPitch(true);
   fixed.setPixelSize(16);
-  int y = 4;
+  int y = cr.y() + 4;
   for (const QString& s : Lines()) {
     if (s.isEmpty()) {
       y += 5;
@@ -469,7 +479,7 @@ void InfoView::paintEvent(QPaintEvent*) {
     bool head = s.endsWith("Information");
     p.setFont(head ? title : fixed);
     int lh = QFontMetrics(p.font()).height();
-    p.drawText(QRect(10, y, width() - 10, lh), Qt::AlignLeft | Qt::AlignVCenter, s);
+    p.drawText(QRect(cr.x() + 10, y, cr.width() - 10, lh), Qt::AlignLeft | Qt::AlignVCenter, s);
     y += lh;
   }
 }

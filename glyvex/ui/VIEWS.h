@@ -11,6 +11,7 @@
 #include "FONT.h"
 
 #include <QAbstractScrollArea>
+#include <QFrame>
 #include <QHash>
 #include <QImage>
 #include <QWidget>
@@ -82,12 +83,12 @@ class FontView : public QAbstractScrollArea {
   int _WheelRest = 0;
 };
 
-class CharView : public QWidget {
+class CharView : public QFrame {
   Q_OBJECT
  public:
   CharView(GUI_STATE* pState, GUI_HOST* pHost, QWidget* pParent = nullptr);
   int CellSize() const;
-  /* The square of column x and cell row i in widget coordinates. */
+  /* The square of column x and cell row i in widget coordinates (inside the sunken edge). */
   QRect CellRect(int x, int Row) const;
 
  protected:
@@ -102,7 +103,7 @@ class CharView : public QWidget {
   GUI_HOST* _pHost;
 };
 
-class InfoView : public QWidget {
+class InfoView : public QFrame {
   Q_OBJECT
  public:
   explicit InfoView(QWidget* pParent = nullptr);

@@ -415,13 +415,13 @@ TEST_F(WindowTest, ClicksChooseTheCharacterAndThePixel) {
   // (column 3, bitmap row 2; the bitmap starts at cell row baseline - YPos = 1).
   int cs = win->Chars()->CellSize();
   ASSERT_GT(cs, 0);
-  QTest::mouseClick(win->Chars(), Qt::LeftButton, Qt::NoModifier, QPoint(3 * cs + cs / 2, (1 + 2) * cs + cs / 2));
+  QTest::mouseClick(win->Chars(), Qt::LeftButton, Qt::NoModifier, win->Chars()->CellRect(3, 1 + 2).center());
   EXPECT_EQ(win->State()->Focus, 1);
   EXPECT_EQ(win->State()->Cursor.x, 3);
   EXPECT_EQ(win->State()->Cursor.y, 2);
   EXPECT_EQ(win->StatusText().toStdString(), "Index of pixel [ 3, 2 ] = 0");
   // Outside the bitmap's rows the cursor stays.
-  QTest::mouseClick(win->Chars(), Qt::LeftButton, Qt::NoModifier, QPoint(cs / 2, cs / 2));
+  QTest::mouseClick(win->Chars(), Qt::LeftButton, Qt::NoModifier, win->Chars()->CellRect(0, 0).center());
   EXPECT_EQ(win->State()->Cursor.y, 2);
 }
 
@@ -483,7 +483,7 @@ TEST_F(WindowTest, FontViewCellAndCharacterViewShowFreeTypesGlyph) {
     GUI_STATE st;
     st.Focus = 0;  // no cursor frames
     CharView cv(&st, win.get());
-    cv.resize(6 * zoom + 10, 13 * zoom);
+    cv.resize(6 * zoom + 10, 13 * zoom + 2 * cv.frameWidth());
     ASSERT_EQ(cv.CellSize(), zoom);
     QImage img = cv.grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (int row = 0; row < 13; row++) {
