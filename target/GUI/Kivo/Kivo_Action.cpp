@@ -207,7 +207,7 @@ void OnValueFrame(GUI_ANIM_INFO *pInfo, void *pVoid) {
     SelectVar(KIVO_GetVar(p->IdTarget));
     hTarget = KIVO_GetVarWin();
   }
-  if (WM_IsWindow(hTarget)) {
+  if (WM_IsWindow(hTarget) && (p->TargetIsVar || (U16)WM_GetId(hTarget) == p->IdTarget)) {
     SendValue(hTarget, p->hSender, Interpolate(p->Start, p->End, pInfo->Pos));
   }
 }
@@ -224,7 +224,8 @@ void OnValueEnd(void *pVoid) {
 
 void OnCoordFrame(GUI_ANIM_INFO *pInfo, void *pVoid) {
   ANIM_CTX *p = (ANIM_CTX *)pVoid;
-  if (WM_IsWindow(p->hTarget)) {
+  /* The object may have gone with its screen (and its handle been given out again). */
+  if (WM_IsWindow(p->hTarget) && (U16)WM_GetId(p->hTarget) == p->IdTarget) {
     SetCoordValue(p->hTarget, (unsigned)p->Index, Interpolate(p->Start, p->End, pInfo->Pos));
   }
 }
@@ -318,6 +319,7 @@ int AnimValue(WM_HWIN hWin, WM_HWIN hWinSrc, KIVO_PARA *pPara, int ScreenIndex, 
 
 struct SHIFT_CTX {
   WM_HWIN hOld, hNew;
+  KIVO_ROOT_INFO *pOld;    /* the old screen's root info: it still owns hOld at the end? */
   int x0, y0, x1, y1;      /* offsets of the old screen at the start and the end */
   KIVO_DISPOSE Old, New;   /* their layouts at the start */
   GUI_ANIM_HANDLE hAnim;
@@ -344,9 +346,12 @@ void OnShiftFrame(GUI_ANIM_INFO *pInfo, void *pVoid) { ShiftPlace((SHIFT_CTX *)p
 void OnShiftEnd(void *pVoid) {
   SHIFT_CTX *p = (SHIFT_CTX *)pVoid;
   WM_HWIN hOld = p->hOld;
+  bool Owned = !p->pOld || p->pOld->hWin == hOld;  /* not deleted and replaced meanwhile */
   GUI_ALLOC_FreeFixedBlock(p);
   s_ShiftActive = 0;
-  DeleteScreen(hOld);
+  if (Owned) {
+    DeleteScreen(hOld);
+  }
 }
 
 /* Brings the screen of pRoot up: an existing one back to 0, 0, else a new one (as child of
@@ -425,8 +430,8 @@ int _ACTION_AnimCoord(WM_HWIN hWin, WM_HWIN hWinSrc, KIVO_PARA *pPara, int Scree
       FreeCtx(p);
       return 0;
     }
-    *f = ANIM_CTX{pF->Coord[a.aPara[1].Value].Value, (I32)a.aPara[0].Value, hF, hWinSrc, 0, 0, ScreenIndex,
-                  (int)a.aPara[1].Value, 0, hScreen, nullptr, nullptr};
+    *f = ANIM_CTX{pF->Coord[a.aPara[1].Value].Value, (I32)a.aPara[0].Value, hF, hWinSrc, 0,
+                  (U16)a.IdTarget, ScreenIndex, (int)a.aPara[1].Value, 0, hScreen, nullptr, nullptr};
     *ppLast = f;
     ppLast = &f->pFollower;
   }
@@ -509,6 +514,7 @@ int _ACTION_ShiftScreen(WM_HWIN, WM_HWIN, KIVO_PARA *pPara, int) {
     memset(p, 0, sizeof *p);
     p->hOld = hOld;
     p->hNew = hNew;
+    p->pOld = RootInfoOf(hOld);
     switch (pPara[1].Value) {
       case 0: p->x1 = -X; break;
       case 1: p->x1 = X; break;
