@@ -7,27 +7,15 @@
 # target-m4 preset is built and qemu is installed, the emulated Cortex-M4's instructions per
 # frame (counted between the bench markers) for both.
 #
-#   bench/target_kivo_swipe.sh [target-i386 build dir] (also run by bench/target_kivo.sh)      (default: build/target-i386)
+#   bench/target_kivo_swipe.sh [target-i386 build dir]   (default: build/target-i386; also run by
+#   bench/target_kivo.sh)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build/target-i386}
-LIB=$BUILD/target
-for l in nuvel_target nuvel_testbench nuvel_corelib; do
-  [ -f "$LIB/lib$l.a" ] || { echo "$LIB/lib$l.a not found (build the target-i386 preset first)" >&2; exit 1; }
-done
-command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
-WORK=$(mktemp -d /tmp/kivo-bench.XXXXXX)
-trap 'rm -rf "$WORK"' EXIT INT TERM
-g++ -m32 -std=c++17 -O2 -g -o "$WORK/bench" "$ROOT/bench/target_kivo_swipe_bench.cpp" \
-  -I"$ROOT/bench" -I"$ROOT/target/corelib" -I"$ROOT/target/GUI/Kivo" -I"$ROOT/target/testbench" \
-  "$LIB/libnuvel_target.a" "$LIB/libnuvel_testbench.a" "$LIB/libnuvel_corelib.a"
+. "$ROOT/bench/target_bench.sh"
+tb_setup kivo-swipe "$ROOT/bench/target_kivo_swipe_bench.cpp"
 # Prints "frames instructions" of one mode.
-run() {
-  valgrind --tool=callgrind --toggle-collect=BenchRun --callgrind-out-file="$WORK/cg.$1" \
-    "$WORK/bench" "$1" >"$WORK/out.$1" 2>"$WORK/cg.log" || { cat "$WORK/cg.log" >&2; exit 1; }
-  echo "$(cat "$WORK/out.$1") $(sed -n 's/^summary: *//p' "$WORK/cg.$1")"
-}
-. "$ROOT/bench/m4count.sh"
+run() { echo "$("$WORK/bench" "$1") $(tb_callgrind BenchRun "$1" "$1")"; }
 M4=0
 if m4_available && m4_link "$WORK/bench.elf" "$ROOT/bench/target_kivo_swipe_bench.cpp" -I"$ROOT/target/GUI/Kivo" \
     2>"$WORK/m4.log"; then
