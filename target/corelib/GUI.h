@@ -8,6 +8,11 @@
  *   GUI_Font.h     GUI_FONT and its character records                (font sources)
  *   GUI_Sprite.h   animated sprites and cursors                      (sprite sources)
  *   GUI_Core.h     drawing context, devices, allocator ...           (target core services)
+ *   GUI_Timer.h    virtual clock, timers, execution loop             (target core services)
+ *   GUI_JPEG.h     JPEG drawing                                      (target core services)
+ *   WM.h           window manager                                    (target core services)
+ *   GUI_Movie.h    movie player                                      (module GUI_MOVIE)
+ *   GUI_MEMDEV_Anim.h  static devices, rotation, fading, frame pacing; window transitions
  */
 #ifndef GUI_H
 #define GUI_H
@@ -17,5 +22,10 @@
 #include "GUI_Font.h"
 #include "GUI_Sprite.h"
 #include "GUI_Core.h"
+#include "GUI_Timer.h"
+#include "GUI_JPEG.h"
+#include "WM.h"
+#include "GUI_Movie.h"
+#include "GUI_MEMDEV_Anim.h"
 
 #endif
