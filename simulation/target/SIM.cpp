@@ -373,6 +373,7 @@ int SIM_Start(void) {
   if (!s_aLayer[0].pView) {
     return 1;  /* layer 0 must exist: its marker makes the simulation valid */
   }
+  s_Stop = 0;
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = OnSignal;
