@@ -11,3 +11,10 @@ if(TARGET glyvex_core)
   nuvel_add_fuzzer(glyvex_xbf SOURCES ${CMAKE_CURRENT_LIST_DIR}/glyvex_xbf.cpp LIBS glyvex_core)
   nuvel_add_fuzzer(glyvex_cfont SOURCES ${CMAKE_CURRENT_LIST_DIR}/glyvex_cfont.cpp LIBS glyvex_core)
 endif()
+# The BDF reader (fonts are outside text files) and the pattern file decoder. Seeds: a few
+# glyphs of real fonts (4x6, nil2) and hand-made files with the format's special cases; pattern
+# files in UTF-16 LE/BE, UTF-8 and Shift-JIS (the first byte of an input picks the encoding).
+if(TARGET glyvex_core)
+  nuvel_add_fuzzer(glyvex_bdf SOURCES ${CMAKE_CURRENT_LIST_DIR}/glyvex_bdf.cpp LIBS glyvex_core)
+  nuvel_add_fuzzer(glyvex_pattern SOURCES ${CMAKE_CURRENT_LIST_DIR}/glyvex_pattern.cpp LIBS glyvex_core)
+endif()

@@ -3,10 +3,13 @@
  */
 #include "CMDLINE.h"
 
+#include "BDF.h"
 #include "CREAD.h"
+#include "EDIT.h"
 #include "ERR.h"
 #include "FONT.h"
 #include "GEN.h"
+#include "RANGES.h"
 #include "SAVE.h"
 #include "SETTINGS.h"
 #include "XBF.h"
@@ -342,9 +345,11 @@ static void _Exec_edit(void) {
   if (!_NeedFont()) return;
   char action[200], detail[200];
   if (CMDLINE_GetString(action, 199)) return;
-  if (!CMDLINE_Lookup(action, asAction, 2) || !CMDLINE_CheckSeparator(',')) return;
+  int a = CMDLINE_Lookup(action, asAction, 2);
+  if (!a || !CMDLINE_CheckSeparator(',')) return;
   if (CMDLINE_GetString(detail, 199)) return;
-  if (!CMDLINE_Lookup(detail, asDetail, 2)) return;
+  int d = CMDLINE_Lookup(detail, asDetail, 2);
+  if (!d) return;
   int cnt = 1;
   if (CMDLINE_TestOptional(',')) {
     cnt = CMDLINE_GetDecValue();
@@ -354,13 +359,8 @@ static void _Exec_edit(void) {
       return;
     }
   }
-  _Fail("The command 'edit' is not available in this version.");
-}
-
-static void _ApplyRange(int OnOff, unsigned First, unsigned Last) {
-  FONT_EnableRange(CMDLINE_pFont, First, Last, OnOff);
-  LogAddf(OnOff ? "* Range enabled:        %04X - %04X" : "* Range disabled:       %04X - %04X", First, Last);
-  if (FONT_pfRepaint) FONT_pfRepaint();
+  if (FONT_pfStatus) FONT_pfStatus("Executing command...");
+  if (EDIT_FontHeight(CMDLINE_pFont, a == 2, d == 2, cnt)) _ParseError = 1;
 }
 
 static void _Exec_enable(void) {
@@ -387,7 +387,7 @@ static void _Exec_enable(void) {
       _Fail("Illegal state");
       return;
     }
-    if (!rejected) _ApplyRange(state, static_cast<unsigned>(first), static_cast<unsigned>(last));
+    if (!rejected) ApplyRange(CMDLINE_pFont, state, static_cast<unsigned>(first), static_cast<unsigned>(last));
   } while (CMDLINE_TestOptional(','));
 }
 
@@ -433,7 +433,7 @@ static void _Exec_readpattern(void) {
   if (!_NeedFont()) return;
   char name[260];
   if (CMDLINE_GetString(name, 259)) return;
-  _Fail("The command 'readpattern' is not available in this version.");
+  if (ReadPattern(CMDLINE_pFont, name)) _ParseError = 1;
 }
 
 static void _Exec_saveas(void) {
@@ -466,18 +466,30 @@ static void _Exec_help(void) {
   ERR_RequestQuit();
 }
 
+/* ".bdf", or ".bdf.gz" (gzip-compressed), in any case. */
+static bool _IsBdfName(const char* sName) {
+  std::string s = sName;
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto ends = [&](const char* t) {
+    size_t n = std::strlen(t);
+    return s.size() > n && s.compare(s.size() - n, n, t) == 0;
+  };
+  return ends(".bdf") || ends(".bdf.gz");
+}
+
 static int _LoadFile(const char* sArg) {
   std::string ext = _Extension(sArg);
-  if (ext != ".c" && ext != ".xbf") {
+  bool bdf = _IsBdfName(sArg);
+  if (ext != ".c" && ext != ".xbf" && !bdf) {
     if (!ERR_GetNoMessages()) {
       ERR_SetCmdLineMode(1);
-      ERR_CmdLineError("File extension must be 'XBF' or 'C'");
+      ERR_CmdLineError("File extension must be 'XBF', 'C' or 'BDF'");
     }
     return 1;
   }
   ERR_SetCmdLineMode(1);
   /* A file that cannot be read leaves the current font and its edit log. */
-  FONT_DATA* f = _ReadFontFile(sArg, ext);
+  FONT_DATA* f = bdf ? ReadBDF(sArg) : _ReadFontFile(sArg, ext);
   if (f) {
     _ReplaceFont(f);
     LogClear();

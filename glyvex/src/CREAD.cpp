@@ -428,6 +428,7 @@ FONT_DATA* _Parse(Reader& r) {
     return nullptr;
   }
   FONT_AssignBlocks(f);
+  FONT_BlankEmptyGlyphs(f);
   FONT_SetCurrentChar(f, 0x41);
   return f;
 }

@@ -114,6 +114,31 @@ int FONT_AllocChar(FONT_DATA* pFont, unsigned Code, int Width, int Rows) {
   return 0;
 }
 
+int FONT_AllocReadChar(FONT_DATA* pFont, unsigned Code, int Width, int Rows) {
+  if (FONT_IsExtType(pFont->Type) && (Width <= 0 || Rows <= 0)) Width = Rows = 1;
+  if (FONT_AllocChar(pFont, Code, Width, Rows)) return 1;
+  if (FONT_IsExtType(pFont->Type)) pFont->aChar[Code & 0xFFFF].YSize = Rows;
+  return 0;
+}
+
+void FONT_BlankEmptyGlyphs(FONT_DATA* pFont) {
+  if (!FONT_IsExtType(pFont->Type)) return;
+  for (unsigned code = 0; code < FONT_NUM_CODES; code++) {
+    CHAR_DATA* c = &pFont->aChar[code];
+    if (!c->Loaded || (c->XSize > 0 && c->YSize > 0)) continue;
+    CHAR_DATA keep = *c;
+    c->pPixels = c->pFrame = nullptr;
+    c->PlaneSize = 0;
+    if (FONT_AllocReadChar(pFont, code, 0, 0)) {
+      *c = keep;
+      continue;
+    }
+    std::free(keep.pPixels);
+    std::free(keep.pFrame);
+    c->BytesPerLine = 1;
+  }
+}
+
 /* Byte index and shift of a pixel, or -1 when it lies outside the plane. */
 static long _Locate(const FONT_DATA* pFont, const CHAR_DATA* c, int x, int y, int* pShift) {
   int bpp = FONT_GetBpp(pFont->Type);

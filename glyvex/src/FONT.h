@@ -106,6 +106,14 @@ void FONT_EnableRange(FONT_DATA* pFont, unsigned First, unsigned Last, int OnOff
 int FONT_AllocChar(FONT_DATA* pFont, unsigned Code, int Width, int Rows);
 /* Frees the planes of a slot (size 0 afterwards). */
 void FONT_FreeChar(FONT_DATA* pFont, unsigned Code);
+/* Allocates the planes of a glyph read from a file with its width and rows and sets YSize for
+   the extended types. An extended glyph without columns or rows (the blank space glyph of
+   many converters) becomes a 1 x 1 blank bitmap; its advance is the caller's to keep. 0 success,
+   1 no memory. */
+int FONT_AllocReadChar(FONT_DATA* pFont, unsigned Code, int Width, int Rows);
+/* The same rule for a whole font just read: every loaded extended glyph without columns or rows
+   becomes a 1 x 1 blank bitmap that keeps its position and advance. */
+void FONT_BlankEmptyGlyphs(FONT_DATA* pFont);
 
 int FONT_GetPixel(const FONT_DATA* pFont, unsigned Code, int x, int y);
 void FONT_SetPixel(FONT_DATA* pFont, unsigned Code, int x, int y, int Value);

@@ -361,6 +361,7 @@ static FONT_DATA* _Parse(const uint8_t* p, size_t n, const char* sName, int Supp
     }
   }
   FONT_AssignBlocks(f);
+  FONT_BlankEmptyGlyphs(f);
   FONT_SetCurrentChar(f, 0x41);
   return f;
 }

@@ -181,7 +181,7 @@ TEST(CmdLineProgram, ErrorsGoToTheConsoleOrTheErrorFile) {
       {{kCreate, "-enable0-FFFF,0", "-saveasx.c,C"}, "Nothing to save!", true},
       {{"-createDejaVu Sans,REGULAR,16,AA2,UC16", "-saveasx.xbf,XBF"},
        "Fonts of the type Standard 2bpp or 4bpp can not be saved in XBF-format.", true},
-      {{"font.txt"}, "File extension must be 'XBF' or 'C'", false},
+      {{"font.txt"}, "File extension must be 'XBF', 'C' or 'BDF'", false},
       {{std::string("-create") + std::string(300, 'x')}, "Argument too long!", false},
   };
   for (const auto& c : cases) {

@@ -1,9 +1,15 @@
 /*
  * Font model: groups, pixel layout, frames, metrics, ranges, merge and pending loads, on small
- * hand-made fonts whose expected values are worked out by hand.
+ * hand-made fonts whose expected values are worked out by hand; empty extended glyphs read from
+ * files.
  */
+#include "CREAD.h"
 #include "FONT.h"
+#include "SAVE.h"
 #include "UNI.h"
+#include "XBF.h"
+
+#include "support/GlyvexTest.h"
 
 #include <gtest/gtest.h>
 
@@ -306,6 +312,59 @@ TEST(FontModel, FileNameCapacity) {
   EXPECT_STREQ(small, "x");
   EXPECT_EQ(FONT_GetFileName(f.get(), big, sizeof big), 15u);
   EXPECT_STREQ(big, "fonts/Arial16.c");
+}
+
+TEST(Font, GlyphsReadWithoutColumnsOrRowsBecomeOneBlankPixel) {
+  struct Case {
+    int type, w, h, xsize, rows;
+  } cases[] = {{FONT_TYPE_EXT, 0, 0, 1, 1}, {FONT_TYPE_EXT_FRM, 4, 0, 1, 1}, {FONT_TYPE_EXT_AA4, 0, 7, 1, 1},
+               {FONT_TYPE_EXT_AA2, 3, 2, 3, 2}, {FONT_TYPE_STD, 0, 5, 0, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.type << " " << c.w << "x" << c.h);
+    auto f = MakeFont(c.type, 5);
+    f->aChar[0x20].XDist = 4;
+    ASSERT_EQ(FONT_AllocReadChar(f.get(), 0x20, c.w, c.h), 0);
+    EXPECT_EQ(f->aChar[0x20].XSize, c.xsize);
+    EXPECT_EQ(FONT_GetRows(f.get(), 0x20), c.rows);
+    EXPECT_EQ(f->aChar[0x20].XDist, 4);
+    EXPECT_EQ(FONT_GetPixel(f.get(), 0x20, 0, 0), 0);
+    EXPECT_EQ(static_cast<int>(f->aChar[0x20].PlaneSize), FONT_GetBytesPerLine(c.type, c.xsize) * c.rows);
+  }
+}
+
+TEST(Font, ReadersGiveEmptyExtendedGlyphsOneBlankPixel) {
+  /* An XBF file (EXT) with an advance-only glyph (0 x 0) and one of 3 columns but no rows. */
+  std::vector<uint8_t> x = {'G', 'U', 'I', 'X', 6, 0, 6, 0, 4, 0, 0, 0, 0, 0, 0x20, 0, 0x21, 0};
+  auto u16 = [&](unsigned v) { x.insert(x.end(), {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}); };
+  u16(30), u16(0), u16(12), u16(42), u16(0), u16(12);
+  for (unsigned v : {3u, 0u, 0u, 0u, 0u, 0u, 5u, 3u, 0u, 1u, 2u, 1u}) u16(v);
+  x.insert(x.end(), {'X', 'B', 'F', 3});
+  FontPtr f(XBF_ReadBuffer(x.data(), x.size(), "blank.xbf", 1));
+  ASSERT_TRUE(f);
+  for (unsigned code : {0x20u, 0x21u}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(f->aChar[code].XSize, 1);
+    EXPECT_EQ(FONT_GetRows(f.get(), code), 1);
+    EXPECT_EQ(FONT_GetPixel(f.get(), code, 0, 0), 0);
+  }
+  EXPECT_EQ(f->aChar[0x20].XDist, 3);
+  EXPECT_EQ(f->aChar[0x21].XDist, 5);
+  EXPECT_EQ(f->aChar[0x21].XPos, 1);
+  /* A C font with the same advance-only glyph. */
+  gxtest::TempDir t;
+  auto e = MakeFont(FONT_TYPE_EXT, 6);
+  CHAR_DATA& sp = e->aChar[0x20];
+  ASSERT_EQ(FONT_AllocChar(e.get(), 0x20, 0, 0), 0);
+  sp.XDist = 3;
+  sp.Loaded = sp.Available = 1;
+  FONT_EnableChar(e.get(), 0x20, 1);
+  FONT_SetFileName(e.get(), (t / "blank.c").c_str());
+  ASSERT_EQ(SaveFont(e.get(), SAVE_FORMAT_C, 0), 0);
+  FontPtr c(ReadCFont((t / "blank.c").c_str()));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->aChar[0x20].XSize, 1);
+  EXPECT_EQ(FONT_GetRows(c.get(), 0x20), 1);
+  EXPECT_EQ(c->aChar[0x20].XDist, 3);
 }
 
 }  // namespace

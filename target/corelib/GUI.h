@@ -13,6 +13,7 @@
  *   WM.h           window manager                                    (target core services)
  *   GUI_Movie.h    movie player                                      (module GUI_MOVIE)
  *   GUI_MEMDEV_Anim.h  static devices, rotation, fading, frame pacing; window transitions
+ *   GUI_Stream.h   streamed bitmaps, XBF fonts, language texts       (target core services)
  */
 #ifndef GUI_H
 #define GUI_H
@@ -27,5 +28,6 @@
 #include "WM.h"
 #include "GUI_Movie.h"
 #include "GUI_MEMDEV_Anim.h"
+#include "GUI_Stream.h"
 
 #endif
