@@ -13,9 +13,10 @@ target_link_libraries(nuvel_sim PUBLIC nuvel_corelib rt)
 # The sample application with the converted assets kept beside it (demo/app/generated; the
 # demo converts them afresh and builds the same sources by hand).
 set(NUVEL_APP_DIR "${CMAKE_SOURCE_DIR}/demo/app")
-add_library(nuvel_sample_app STATIC "${NUVEL_APP_DIR}/APP.cpp" "${NUVEL_APP_DIR}/APP_Screens.cpp"
-  "${NUVEL_APP_DIR}/generated/logo.c" "${NUVEL_APP_DIR}/generated/DejaVu16.c")
-target_include_directories(nuvel_sample_app PUBLIC "${NUVEL_APP_DIR}"
+add_library(nuvel_sample_app STATIC "${NUVEL_APP_DIR}/APP.cpp" "${NUVEL_APP_DIR}/APP_Objects.cpp"
+  "${NUVEL_APP_DIR}/APP_Screens.cpp" "${NUVEL_APP_DIR}/generated/logo_dta.c"
+  "${NUVEL_APP_DIR}/generated/DejaVu16_xbf.c")
+target_include_directories(nuvel_sample_app PUBLIC "${NUVEL_APP_DIR}" "${CMAKE_SOURCE_DIR}/target/GUI/Kivo"
   PRIVATE "${NUVEL_APP_DIR}/generated")
 target_compile_options(nuvel_sample_app PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${NUVEL_TARGET_CXX_FLAGS}>)
 target_link_libraries(nuvel_sample_app PUBLIC nuvel_target nuvel_corelib)

@@ -1,148 +1,68 @@
 /*
- * APP: the screen player of the sample application (see APP.h). Each object is a child window
- * of its screen window whose user data is a pointer to its record; painting reads the record.
- * A click is a press and release of the primary button on the same button object.
+ * APP: what the sample application adds to the generated screens (see APP.h): resources, the
+ * screen shown, clicks and their actions, screen changes with a shift effect.
  */
 #include "APP.h"
 
 #include "GUI_MEMDEV_Anim.h"
 #include "GUI_PID.h"
 
+extern "C" {
+extern const KIVO_RES_IMAGE APP_ResLogo;
+extern const KIVO_RES_FONT APP_ResDejaVu16;
+}
+
 namespace {
 
-WM_HWIN s_hScreen;
+GUI_XBF_DATA s_XbfDejaVu16;
 int s_Screen = -1;
 int s_NumChanges;
 int s_LastClick;
-int s_Pending = -1;
+int s_Pending = -1, s_PendingPeriod;
 int s_PressedId;
 bool s_WasPressed;
-const int kShiftPeriod = 400;
 
-const APP_OBJECT *Obj(WM_HWIN hWin) {
-  const APP_OBJECT *p = nullptr;
-  WM_GetUserData(hWin, &p, sizeof p);
-  return p;
-}
+WM_HWIN Current() { return s_Screen >= 0 ? APP_apRoot[s_Screen]->hWin : 0; }
 
-void PaintText(const APP_OBJECT *p, int xSize, int ySize, bool Centre) {
-  const char *s = (const char *)p->pRes;
-  if (!s || !p->pFont) {
-    return;
-  }
-  GUI_SetFont(p->pFont);
-  GUI_SetTextMode(GUI_TM_TRANS);
-  GUI_SetColor(p->Color);
-  int x = 0, y = 0;
-  if (Centre) {
-    x = (xSize - GUI_GetStringDistX(s)) / 2;
-    y = (ySize - p->pFont->YSize) / 2;
-  }
-  GUI_DispStringAt(s, x, y);
-}
-
-void cbObject(WM_MESSAGE *pMsg) {
-  if (pMsg->MsgId != WM_PAINT) {
-    WM_DefaultProc(pMsg);
-    return;
-  }
-  const APP_OBJECT *p = Obj(pMsg->hWin);
-  if (!p) {
-    return;
-  }
-  int xSize = WM_GetWindowSizeX(pMsg->hWin), ySize = WM_GetWindowSizeY(pMsg->hWin);
-  switch (p->Kind) {
-    case APP_OBJ_BOX:
-      GUI_SetColor(p->Color);
-      GUI_FillRect(0, 0, xSize - 1, ySize - 1);
-      break;
-    case APP_OBJ_IMAGE:
-      if (p->pRes) {
-        GUI_DrawBitmap((const GUI_BITMAP *)p->pRes, 0, 0);
-      }
-      break;
-    case APP_OBJ_TEXT:
-      PaintText(p, xSize, ySize, false);
-      break;
-    case APP_OBJ_BUTTON: {
-      APP_OBJECT Label = *p;
-      GUI_SetColor(p->Color);
-      GUI_FillRect(0, 0, xSize - 1, ySize - 1);
-      Label.Color = 0xFFFFFF;
-      PaintText(&Label, xSize, ySize, true);
-      break;
-    }
-    default:
-      break;
-  }
-}
-
-void cbScreen(WM_MESSAGE *pMsg) {
-  if (pMsg->MsgId != WM_PAINT) {
-    WM_DefaultProc(pMsg);
-    return;
-  }
-  int i = -1;
-  WM_GetUserData(pMsg->hWin, &i, sizeof i);
-  if (i >= 0 && i < APP_NumScreens) {
-    GUI_SetBkColor(APP_aScreen[i].BkColor);
-    GUI_Clear();
-  }
-}
-
-/* The screen window with its objects, hidden. 0 on failure. */
-WM_HWIN CreateScreen(int Index) {
-  const APP_SCREEN *s = &APP_aScreen[Index];
-  WM_HWIN h = WM_CreateWindowAsChild(0, 0, APP_XSIZE, APP_YSIZE, WM_GetDesktopWindow(), 0,
-                                     cbScreen, sizeof(int));
-  if (!h) {
-    return 0;
-  }
-  WM_SetUserData(h, &Index, sizeof Index);
-  WM_SetId(h, s->Id);
-  for (int i = 0; i < s->NumObj; i++) {
-    const APP_OBJECT *p = &s->aObj[i];
-    WM_HWIN c = WM_CreateWindowAsChild(p->x0, p->y0, p->xSize, p->ySize, h,
-                                       WM_CF_SHOW | (p->Kind == APP_OBJ_BOX ? 0 : WM_CF_HASTRANS),
-                                       cbObject, sizeof p);
-    if (!c) {
-      WM_DeleteWindow(h);
-      return 0;
-    }
-    WM_SetUserData(c, &p, sizeof p);
-    WM_SetId(c, p->Id);
-  }
-  return h;
-}
-
-const APP_OBJECT *ObjectAt(int x, int y) {
-  if (!s_hScreen) {
-    return nullptr;
-  }
-  const APP_OBJECT *pHit = nullptr;
-  for (WM_HWIN c = WM_GetFirstChild(s_hScreen); c; c = WM_GetNextSibling(c)) {
+/* The topmost direct child of the screen under the point; labels of buttons are children of
+   their box, so a click on a label is a click on its button. */
+WM_HWIN ObjectAt(int x, int y) {
+  WM_HWIN hHit = 0;
+  for (WM_HWIN c = WM_GetFirstChild(Current()); c; c = WM_GetNextSibling(c)) {
     GUI_RECT r;
     WM_GetWindowRectEx(c, &r);
     if (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1) {
-      pHit = Obj(c);  /* the last child lies on top */
+      hHit = c;
     }
   }
-  return pHit;
+  return hHit;
+}
+
+/* The generated actions of the current screen for a click on object Id. */
+void RunClickActions(int Id) {
+  const KIVO_ROOT_INFO *pRoot = APP_apRoot[s_Screen];
+  WM_HWIN hScreen = pRoot->hWin;
+  for (int i = 0; pRoot->aAction && i < pRoot->NumActions; i++) {
+    const KIVO_ACTION_ITEM *a = &pRoot->aAction[i];
+    if (a->IdSrc == Id && a->Code == APP_CODE_CLICKED && a->pfSlot) {
+      int Result = 0;
+      a->pfSlot(a, hScreen, nullptr, &Result);
+    }
+  }
 }
 
 void HandlePointer() {
   GUI_PID_STATE State;
   GUI_PID_GetState(&State);
   bool Pressed = State.Pressed & 1;
-  const APP_OBJECT *p = State.x >= 0 ? ObjectAt(State.x, State.y) : nullptr;
+  WM_HWIN h = State.x >= 0 ? ObjectAt(State.x, State.y) : 0;
+  int Id = h ? WM_GetId(h) : 0;
   if (Pressed && !s_WasPressed) {
-    s_PressedId = p ? p->Id : 0;
+    s_PressedId = Id;
   } else if (!Pressed && s_WasPressed) {
-    if (p && p->Id == s_PressedId) {
-      s_LastClick = p->Id;
-      if (p->Kind == APP_OBJ_BUTTON && p->Action == APP_ACTION_SCREEN) {
-        s_Pending = p->Param;
-      }
+    if (Id && Id == s_PressedId) {
+      s_LastClick = Id;
+      RunClickActions(Id);
     }
     s_PressedId = 0;
   }
@@ -153,36 +73,57 @@ void HandlePointer() {
 
 extern "C" {
 
+GUI_FONT APP_FontDejaVu16;
+KIVO_DRAW APP_DrawLogo;
+
+void APP_SlotShowScreen(const KIVO_ACTION_ITEM *pAction, WM_HWIN, WM_MESSAGE *, int *pResult) {
+  for (int i = 0; i < APP_NumScreens; i++) {
+    if (APP_apRoot[i] && (APP_apRoot[i]->Id & 0xFFFF) == (pAction->IdTarget & 0xFFFF)) {
+      s_Pending = i;
+      s_PendingPeriod = (int)pAction->aPara[0].Value;
+      if (pResult) *pResult = 0;
+      return;
+    }
+  }
+  if (pResult) *pResult = 1;
+}
+
 int APP_ShowScreen(int Index, int Period) {
-  if (Index < 0 || Index >= APP_NumScreens) {
+  if (Index < 0 || Index >= APP_NumScreens || !APP_apRoot[Index] || Index == s_Screen) {
     return 1;
   }
-  WM_HWIN hNew = CreateScreen(Index);
+  WM_HWIN hOld = Current();
+  if (hOld) {
+    WM_Exec();  /* the old screen is complete before the new one slides over it */
+  }
+  WM_HWIN hNew = KIVO_CreateRoot(APP_apRoot[Index], 0);
   if (!hNew) {
     return 1;
   }
-  WM_HWIN hOld = s_hScreen;
   if (hOld && Period > 0) {
-    WM_Exec();  /* the old screen is complete before the new one slides over it */
     GUI_MEMDEV_ShiftInWindow(hNew, Period, Index > s_Screen ? 1 : 0);
   }
-  WM_ShowWindow(hNew);
   if (hOld) {
     WM_DeleteWindow(hOld);
+    APP_apRoot[s_Screen]->hWin = 0;
     s_NumChanges++;
   }
-  s_hScreen = hNew;
   s_Screen = Index;
   WM_InvalidateWindow(hNew);
   return 0;
 }
 
 int APP_Init(void) {
-  s_hScreen = 0;
-  s_Screen = -1;
+  KIVO_ppRootList = APP_apRoot;
+  KIVO_NumScreens = APP_NumScreens;
+  s_Screen = s_Pending = -1;
   s_NumChanges = s_LastClick = s_PressedId = 0;
-  s_Pending = -1;
   s_WasPressed = false;
+  GUI_BITMAPSTREAM_INFO Info;
+  KIVO_SetStreamedBitmap(&APP_DrawLogo, &APP_ResLogo, &Info);
+  if (!APP_DrawLogo.pfDraw || KIVO_MakeFont(&APP_ResDejaVu16, &APP_FontDejaVu16, &s_XbfDejaVu16)) {
+    return 1;
+  }
   return APP_ShowScreen(0, 0);
 }
 
@@ -192,8 +133,9 @@ int APP_Exec(void) {
   if (s_Pending >= 0) {
     int i = s_Pending;
     s_Pending = -1;
-    Did = APP_ShowScreen(i, kShiftPeriod) == 0;
+    Did = APP_ShowScreen(i, s_PendingPeriod) == 0;
   }
+  KIVO_Exec();
   return GUI_Exec() | Did;
 }
 
@@ -202,16 +144,19 @@ int APP_GetNumChanges(void) { return s_NumChanges; }
 int APP_GetLastClick(void) { return s_LastClick; }
 
 int APP_HitTest(int x, int y) {
-  const APP_OBJECT *p = ObjectAt(x, y);
-  return p ? p->Id : 0;
+  WM_HWIN h = ObjectAt(x, y);
+  return h ? WM_GetId(h) : 0;
 }
 
 void APP_Exit(void) {
-  if (s_hScreen) {
-    WM_DeleteWindow(s_hScreen);
+  WM_HWIN h = Current();
+  if (h) {
+    WM_DeleteWindow(h);
+    APP_apRoot[s_Screen]->hWin = 0;
   }
-  s_hScreen = 0;
   s_Screen = -1;
+  KIVO_ppRootList = nullptr;
+  KIVO_NumScreens = 0;
 }
 
 }  // extern "C"

@@ -1,69 +1,63 @@
 /*
- * APP.h: the sample application. Its screens are data in the form a screen builder emits
- * (APP_Screens.cpp): per screen a list of objects with their place, colour, resource and the
- * action of a click. APP.cpp creates a screen's windows from that data, paints the objects,
- * turns pointer input into clicks and changes screens with a shift effect. The same sources
- * run in the PC simulation (APP_SimMain.cpp) and on the board (APP_BoardMain.cpp).
+ * APP.h: the sample application. Its screens are the screen runtime's generated data
+ * (APP_Screens.cpp: KIVO_ROOT_INFO records with create, setup and action items); the runtime
+ * creates them and lays them out. Besides the runtime's box object the screens use two object
+ * kinds of the application (APP_Objects.cpp): a text in a font and an image drawn through a
+ * KIVO_DRAW resource. APP.cpp makes the resources (the streamed bitmap and the XBF font carried
+ * in memory), turns pointer input into clicks on objects, runs the screens' click actions and
+ * changes screens with a shift effect. The same sources run in the PC simulation
+ * (APP_SimMain.cpp) and on the board (APP_BoardMain.cpp).
  */
 #ifndef APP_H
 #define APP_H
 
-#include "GUI.h"
-#include "WM.h"
+#include "Kivo.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* Object kinds. */
-#define APP_OBJ_BOX    1  /* filled rectangle: Color */
-#define APP_OBJ_IMAGE  2  /* bitmap: pRes is a GUI_BITMAP */
-#define APP_OBJ_TEXT   3  /* text: pRes is a UTF-8 string, pFont, Color, on the parent's colour */
-#define APP_OBJ_BUTTON 4  /* box with a centred text; a click runs the action */
-
-/* Actions. */
-#define APP_ACTION_NONE   0
-#define APP_ACTION_SCREEN 1  /* change to screen Param with the shift effect */
-
-typedef struct {
-  U8 Kind;
-  U8 Id;
-  I16 x0, y0, xSize, ySize;   /* relative to the screen */
-  LCD_COLOR Color;            /* 0x00BBGGRR */
-  const void *pRes;
-  const GUI_FONT *pFont;
-  U8 Action;
-  U8 Param;
-} APP_OBJECT;
-
-typedef struct {
-  int Id;
-  LCD_COLOR BkColor;
-  const APP_OBJECT *aObj;
-  int NumObj;
-} APP_SCREEN;
-
-extern const APP_SCREEN APP_aScreen[];
-extern const int APP_NumScreens;
-
 /* Size of the display the screens are laid out for. */
 #define APP_XSIZE 320
 #define APP_YSIZE 240
 
-/* Shows screen 0. Returns 0 on success. */
+/* Setup commands of the application's objects. */
+#define APP_SETUP_TEXT  1  /* aPara[0]: Ptr UTF-8 text, Value ARGB colour; aPara[1]: Ptr font,
+                              Value alignment (GUI_TA_ horizontal | vertical) */
+#define APP_SETUP_IMAGE 2  /* aPara[0]: Ptr KIVO_DRAW; aPara[1]: Value alignment */
+
+/* Action code of a click (press and release on the same object). */
+#define APP_CODE_CLICKED 1
+
+WM_HWIN APP_OBJECT_TEXT_Create(const KIVO_DISPOSE *pDispose, WM_HWIN hParent, int Id);
+WM_HWIN APP_OBJECT_IMAGE_Create(const KIVO_DISPOSE *pDispose, WM_HWIN hParent, int Id);
+
+/* Slot of the generated actions: changes to the screen whose id is the action's IdTarget with
+   the shift effect over aPara[0].Value milliseconds. */
+void APP_SlotShowScreen(const KIVO_ACTION_ITEM *pAction, WM_HWIN hScreen, WM_MESSAGE *pMsg,
+                        int *pResult);
+
+/* Generated data (APP_Screens.cpp) and the resources it refers to (made by APP_Init). */
+extern KIVO_ROOT_INFO *APP_apRoot[];
+extern const int APP_NumScreens;
+extern GUI_FONT APP_FontDejaVu16;
+extern KIVO_DRAW APP_DrawLogo;
+
+/* Makes the resources and shows screen 0 (after KIVO_Init). Returns 0 on success. */
 int APP_Init(void);
-/* One pass: pointer input, a pending screen change, painting. Returns 1 when it did anything. */
+/* One pass: pointer input, a pending screen change, the runtime and the painting. Returns 1
+   when it did anything. */
 int APP_Exec(void);
-/* The screen shown (index into APP_aScreen) and the number of screen changes made. */
+/* Index of the screen shown, and the number of screen changes made. */
 int APP_GetScreen(void);
 int APP_GetNumChanges(void);
 /* Changes to screen Index with the effect (Period ms; 0 changes at once). */
 int APP_ShowScreen(int Index, int Period);
-/* The object under a screen point of the current screen (its Id), 0 when none. */
+/* Id of the object of the current screen under a screen point (0: none), and of the object
+   the last click hit. */
 int APP_HitTest(int x, int y);
-/* Id of the object the last click hit, 0 before any. */
 int APP_GetLastClick(void);
-/* Deletes the windows. */
+/* Deletes the screen. */
 void APP_Exit(void);
 
 #ifdef __cplusplus

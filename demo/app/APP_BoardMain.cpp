@@ -47,7 +47,8 @@ int main(void) {
   SSD1926_CONFIG Config = {0, 0};
   GUIDRV_SSD1926_SetBus16(pDevice, &Port);
   GUIDRV_SSD1926_Config(pDevice, &Config);
-  if (GUI_Init() || APP_Init()) {
+  KIVO_Init();
+  if (APP_Init()) {
     for (;;) {
     }
   }

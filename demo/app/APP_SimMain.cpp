@@ -95,7 +95,8 @@ int main(int argc, char **argv) {
   GUI_DEVICE_CreateAndLink(&GUIDRV_Sim_API, &LCD_API_ColorConv_M888, 0, 0);
   LCD_SetSizeEx(0, APP_XSIZE, APP_YSIZE);
   SIM_SetCompositeBk(0x202020);
-  if (GUI_Init()) {
+  KIVO_Init();  /* initialises the core: the display section is made */
+  if (!SIM_GetLayerPixels(0, nullptr)) {
     std::fprintf(stderr, "nuvel_sample_sim: the display section cannot be created\n");
     return 1;
   }

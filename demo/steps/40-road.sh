@@ -21,19 +21,20 @@ done
 bash "$APP/convert.sh" "$NUVEL_BIN" "$OUT/assets" > "$OUT/assets/convert.log" 2>&1 \
   || { echo "Road: converting the assets failed:" >&2; cat "$OUT/assets/convert.log" >&2; exit 1; }
 echo "Road: assets converted into $OUT/assets:"
-for f in logo.c logo.dta DejaVu16.c DejaVu16.xbf greeting.c next.c back.c; do
+for f in logo.dta DejaVu16.xbf greeting.c next.c back.c logo_dta.c DejaVu16_xbf.c; do
   printf '  %-13s %7d bytes\n' "$f" "$(wc -c < "$OUT/assets/$f")"
 done
-for f in logo.c DejaVu16.c greeting.c next.c back.c; do
+for f in logo_dta.c DejaVu16_xbf.c greeting.c next.c back.c; do
   cmp -s "$OUT/assets/$f" "$APP/generated/$f" || echo "  note: $f differs from the copy in demo/app/generated"
 done
 
 # 2. The simulation build (32-bit).
 INC=(-I"$CORE" -I"$APP" -I"$OUT/assets" -I"$NUVEL_ROOT/simulation" -I"$NUVEL_ROOT/simulation/target"
-     -I"$NUVEL_ROOT/target/GUI/DisplayDriver")
-gcc -m32 -std=c99 -O1 -c -I"$CORE" -o "$OUT/sim/logo.o" "$OUT/assets/logo.c"
-gcc -m32 -std=c99 -O1 -c -I"$CORE" -o "$OUT/sim/DejaVu16.o" "$OUT/assets/DejaVu16.c"
-for f in APP APP_Screens APP_SimMain; do
+     -I"$NUVEL_ROOT/target/GUI/DisplayDriver" -I"$NUVEL_ROOT/target/GUI/Kivo")
+for f in logo_dta DejaVu16_xbf; do
+  gcc -m32 -std=c99 -O1 -c -o "$OUT/sim/$f.o" "$OUT/assets/$f.c"
+done
+for f in APP APP_Objects APP_Screens APP_SimMain; do
   g++ -m32 -std=c++17 -O1 -fno-exceptions -fno-rtti "${INC[@]}" -c -o "$OUT/sim/$f.o" "$APP/$f.cpp"
 done
 g++ -m32 -o "$OUT/sim/nuvel_sample_sim" "$OUT"/sim/*.o \
@@ -44,14 +45,15 @@ echo "Road: simulation built: $OUT/sim/nuvel_sample_sim"
 #    of the board's project. Its undefined names must all be the core library's (or the C
 #    run-time's).
 ARMFLAGS=(-mcpu=cortex-m4 -mthumb -mfloat-abi=soft -Os -ffunction-sections -fdata-sections)
-arm-none-eabi-gcc "${ARMFLAGS[@]}" -std=c99 -c -I"$CORE" -o "$OUT/arm/logo.o" "$OUT/assets/logo.c"
-arm-none-eabi-gcc "${ARMFLAGS[@]}" -std=c99 -c -I"$CORE" -o "$OUT/arm/DejaVu16.o" "$OUT/assets/DejaVu16.c"
-for f in APP APP_Screens APP_BoardMain; do
+for f in logo_dta DejaVu16_xbf; do
+  arm-none-eabi-gcc "${ARMFLAGS[@]}" -std=c99 -c -o "$OUT/arm/$f.o" "$OUT/assets/$f.c"
+done
+for f in APP APP_Objects APP_Screens APP_BoardMain; do
   arm-none-eabi-g++ "${ARMFLAGS[@]}" -std=c++17 -fno-exceptions -fno-rtti -fno-threadsafe-statics \
     "${INC[@]}" -c -o "$OUT/arm/$f.o" "$APP/$f.cpp"
 done
 arm-none-eabi-g++ "${ARMFLAGS[@]}" -nostdlib -Wl,-r -Wl,--gc-sections -Wl,-e,main \
-  -o "$OUT/arm/sample_m4.o" "$OUT"/arm/APP*.o "$OUT/arm/logo.o" "$OUT/arm/DejaVu16.o" "$ARMLIB"
+  -o "$OUT/arm/sample_m4.o" "$OUT"/arm/*.o "$ARMLIB"
 cmake -DNM=arm-none-eabi-nm -DARCHIVE="$OUT/arm/sample_m4.o" \
   -DALLOWED="$NUVEL_ROOT/target/cmake/allowed_undefined.txt" \
   -P "$NUVEL_ROOT/target/cmake/CheckUndefined.cmake" > "$OUT/arm/undefined.log" 2>&1 \

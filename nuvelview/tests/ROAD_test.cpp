@@ -97,12 +97,12 @@ TEST(ViewerRoad, ShowsTheApplicationFollowsScreenChangesAndDeliversClicks) {
   ASSERT_TRUE(Pump([&] { return Same().empty(); }, 5000)) << Same();
   const uint32_t HomeHeader = m.Rgb(0, 0);
 
-  // A click on the title text is seen at that object (id 2) and changes nothing.
+  // A click on the header (object 2, its title is its child) is seen there and changes nothing.
   Click(v, QPoint(100, 20));
   ASSERT_TRUE(Pump([&] { return s.Output().contains("click 2"); }, 3000)) << s.Output().toStdString();
-  // "Weiter" (object 6) at 200,180 100x40 changes to screen 1; the window follows.
+  // "Weiter" (object 7) at 200,180 100x40 changes to screen 1; the window follows.
   Click(v, QPoint(250, 200));
-  ASSERT_TRUE(Pump([&] { return s.Output().contains("click 6\nscreen 1"); }, 5000)) << s.Output().toStdString();
+  ASSERT_TRUE(Pump([&] { return s.Output().contains("click 7\nscreen 1"); }, 5000)) << s.Output().toStdString();
   EXPECT_NE(m.Rgb(0, 0), HomeHeader);
   EXPECT_TRUE(Pump([&] { return Same().empty(); }, 5000)) << Same();
   // Leaving the window: the application's pointer is away.

@@ -1,8 +1,9 @@
 // The sample application in the simulation, headless: the sections are read back the way the
 // viewer reads them (opened by name, fields at their offsets) and compared with references made
-// here: the picture as ImageMagick decodes the original bitmap, box colours from the screen
-// data's values, antialiased text against the 16 mixing levels of its two colours. Clicks are
-// written into the mouse fields as the viewer writes them.
+// here: the picture as ImageMagick decodes the original bitmap (the streamed bitmap is true
+// colour), box colours from the screen data's values, text of the 1-bit XBF font in exactly its
+// two colours and inside its object. Clicks are written into the mouse fields as the viewer
+// writes them.
 #include "APP.h"
 #include "GUI_MEMDEV_Anim.h"
 #include "GUI_PID.h"
@@ -67,7 +68,8 @@ class SimApp : public ::testing::Test {
     GUI_DEVICE_CreateAndLink(&GUIDRV_Sim_API, &LCD_API_ColorConv_M888, 0, 0);
     LCD_SetSizeEx(0, APP_XSIZE, APP_YSIZE);
     SIM_SetCompositeBk(0x123456);
-    ASSERT_EQ(0, GUI_Init());
+    KIVO_Init();
+    ASSERT_NE(nullptr, SIM_GetLayerPixels(0, nullptr));
     ASSERT_EQ(0, SIM_Start());
     SIM_SetFramePacing(0);
     ASSERT_EQ(0, APP_Init());
@@ -107,11 +109,16 @@ class SimApp : public ::testing::Test {
     Mouse(x, y, SIM_MOUSE_LEFT);
     Mouse(x, y, 0);
   }
-  // Every pixel of the rectangle is one of the 16 mixes of Fg over Bk (4-bit antialiasing)
-  // and some are Fg itself; returns the number of pixels that are not Bk.
-  int CheckAntialiasedText(int x0, int y0, int w, int h, LCD_COLOR Fg, LCD_COLOR Bk) {
-    std::set<U32> Levels;
-    for (int v = 0; v < 16; v++) Levels.insert(Rgb(GUI__MixColors(Fg, Bk, (U8)(v * 255 / 15))));
+  int CountOf(int x0, int y0, int w, int h, LCD_COLOR c) const {
+    int n = 0;
+    for (int y = y0; y < y0 + h; y++)
+      for (int x = x0; x < x0 + w; x++) n += Pixel(x, y) == Rgb(c);
+    return n;
+  }
+  // Every pixel of the rectangle is Fg or Bk (a 1-bit font) and some are Fg; returns the
+  // number of Fg pixels.
+  int CheckText(int x0, int y0, int w, int h, LCD_COLOR Fg, LCD_COLOR Bk) {
+    std::set<U32> Levels = {Rgb(Fg), Rgb(Bk)};
     int Ink = 0, Full = 0;
     for (int y = y0; y < y0 + h; y++) {
       for (int x = x0; x < x0 + w; x++) {
@@ -165,21 +172,21 @@ TEST_F(SimApp, HomeScreenPixelsMatchTheReferences) {
     for (int x = 0; x < w; x++) Diff += Pixel(24 + x, 64 + y) != Logo[(size_t)y * w + x];
   }
   EXPECT_EQ(0, Diff);
-  // Boxes: the header, the rule, the button, the screen's background, each at its rectangle's
-  // corners and just outside.
+  // Boxes (ARGB in the screen data, 0xBBGGRR here): the header, the rule, the button, the
+  // screen's background, each at its rectangle's corners and just outside.
   struct { int x, y; LCD_COLOR Color; } const aCase[] = {
       {0, 0, 0x805020},   {319, 39, 0x805020}, {0, 40, 0xF0F0F0},   {24, 120, 0x3070E0},
       {295, 123, 0x3070E0}, {24, 124, 0xF0F0F0}, {200, 180, 0x2E8B57}, {299, 219, 0x2E8B57},
-      {300, 219, 0xF0F0F0}, {319, 239, 0xF0F0F0},
+      {300, 219, 0xF0F0F0}, {319, 239, 0xF0F0F0}, {23, 64, 0xF0F0F0}, {88, 95, 0xF0F0F0},
   };
   for (const auto &c : aCase) {
     EXPECT_EQ(Rgb(c.Color), Pixel(c.x, c.y)) << c.x << "," << c.y;
   }
-  // The title: white on the header, 4-bit antialiased; ink inside its object only.
-  EXPECT_GT(CheckAntialiasedText(12, 11, 296, 20, 0xFFFFFF, 0x805020), 100);
-  for (int x = 0; x < 320; x++) {
-    EXPECT_EQ(Rgb(0x805020), Pixel(x, 5)) << x;
-  }
+  // The title: white on the header, inside its object (from x 12 on) only; the button's label
+  // inside the button.
+  EXPECT_GT(CheckText(0, 0, 320, 40, 0xFFFFFF, 0x805020), 100);
+  EXPECT_EQ(0, CountOf(0, 0, 12, 40, 0xFFFFFF));
+  EXPECT_GT(CheckText(200, 180, 100, 40, 0xFFFFFF, 0x2E8B57), 50);
 }
 
 TEST_F(SimApp, ClicksThroughTheScreensWithAnEffect) {
@@ -190,11 +197,12 @@ TEST_F(SimApp, ClicksThroughTheScreensWithAnEffect) {
   Mouse(100, 100, SIM_MOUSE_LEFT);
   Mouse(100, 100, 0);
   EXPECT_EQ(0, APP_GetScreen());
-  EXPECT_EQ(2, APP_GetLastClick());  // the title text lies over the header
-  // "Weiter" on the home screen: screen 1 shifts in over 400 ms, each of its frames published.
+  EXPECT_EQ(2, APP_GetLastClick());  // the header (its title is its child)
+  // "Weiter" (box 7 with its label) on the home screen: screen 1 shifts in over 400 ms, each of
+  // its frames published.
   GUI_X_ResetFrames();
   Click(250, 200);
-  EXPECT_EQ(6, APP_GetLastClick());
+  EXPECT_EQ(7, APP_GetLastClick());
   EXPECT_EQ(1, APP_GetScreen());
   int Frames = GUI_X_GetNumFrames();
   EXPECT_GE(Frames, 10);
@@ -204,7 +212,7 @@ TEST_F(SimApp, ClicksThroughTheScreensWithAnEffect) {
   EXPECT_EQ(Rgb(0x40A0F0), Pixel(16, 100));
   EXPECT_EQ(Rgb(0xE0F0FF), Pixel(16, 99));
   // The Textor string (non-ASCII letters) in black on the screen's background.
-  EXPECT_GT(CheckAntialiasedText(16, 64, 296, 20, 0x000000, 0xE0F0FF), 100);
+  EXPECT_GT(CheckText(16, 60, 296, 24, 0x000000, 0xE0F0FF), 100);
   // The pointer is away once the viewer writes -1, -1.
   Mouse(-1, -1, 0);
   GUI_PID_STATE s;
@@ -214,7 +222,20 @@ TEST_F(SimApp, ClicksThroughTheScreensWithAnEffect) {
   // On to the picture and back home.
   Click(250, 200);
   EXPECT_EQ(2, APP_GetScreen());
+  // The vertical gradient from 0x303030 to 0x909090 over the box's 64 rows (its end point lies
+  // on row 64, just below the box): grey, rising row by row, one step short of the end colour.
   EXPECT_EQ(Rgb(0x303030), Pixel(112, 76));
+  for (int y = 77; y < 140; y++) {
+    U32 p = Pixel(112, y), q = Pixel(112, y - 1);
+    EXPECT_EQ(p & 0xFF, p >> 16) << y;
+    EXPECT_GE(p & 0xFF, q & 0xFF) << y;
+  }
+  EXPECT_NEAR(0x30 + 0x60 * 63.0 / 64, double(Pixel(112, 139) & 0xFF), 0.5);
+  int w = 0, h = 0;
+  std::vector<U32> Logo = DecodeWithImageMagick(NUVEL_SOURCE_DIR "/demo/samples/logo.bmp", &w, &h);
+  ASSERT_EQ((size_t)64 * 32, Logo.size());
+  EXPECT_EQ(Logo[0], Pixel(128, 92));
+  EXPECT_EQ(Logo[(size_t)31 * 64 + 63], Pixel(191, 123));
   Click(70, 200);
   EXPECT_EQ(0, APP_GetScreen());
   EXPECT_EQ(Rgb(0x805020), Pixel(0, 0));
