@@ -5,7 +5,10 @@
 #    per 100 frames),
 #  - bytes read per frame against the frame's own bytes + 16 (its "idx1" entry),
 #  - frames per second of the player (32-bit build, stb_image decoding, pixels drawn on a
-#    32-bit display) beside `ffmpeg -f null` decoding the same file.
+#    32-bit display) beside `ffmpeg -f null` decoding the same file,
+#  - instructions per frame of creating and playing: x86 (callgrind, inside BenchPlay) and
+#    Cortex-M4 (the emulated board, between the bench marks), when valgrind and the target-m4
+#    build are there.
 #
 #   bench/target_movie.sh [target-i386 build dir]      (default: build/target-i386)
 set -eu
@@ -21,7 +24,7 @@ done
 WORK=$(mktemp -d /tmp/movie-bench.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT INT TERM
 g++ -m32 -std=c++17 -O2 -o "$WORK/bench" "$ROOT/bench/target_movie_bench.cpp" \
-  -I"$ROOT/target/corelib" "$LIB/libnuvel_target.a" "$LIB/libnuvel_testbench.a" "$LIB/libnuvel_corelib.a"
+  -I"$ROOT/bench" -I"$ROOT/target/corelib" "$LIB/libnuvel_target.a" "$LIB/libnuvel_testbench.a" "$LIB/libnuvel_corelib.a"
 MOVIE=$WORK/movie.avi
 ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25 -frames:v 300 -c:v mjpeg -q:v 5 \
   -pix_fmt yuvj420p -an "$MOVIE"
@@ -43,3 +46,19 @@ echo "$FRAMES" | awk -v d="$DRAWN" -v c="$CALLS" -v b="$BYTES" -v cc="$CCALLS" -
   printf "ffmpeg -f null frames/s %.0f\n", n / (t1 - t0)
   printf "player / ffmpeg         %.2f\n", (d / s) / (n / (t1 - t0))
 }'
+
+# Instructions per frame, x86 and Cortex-M4.
+N=$(echo "$FRAMES" | awk '{ print $1 }')
+if command -v valgrind >/dev/null; then
+  valgrind --tool=callgrind --toggle-collect=BenchPlay --callgrind-out-file="$WORK/cg" "$WORK/bench" "$MOVIE" \
+    >/dev/null 2>"$WORK/cg.log" || { cat "$WORK/cg.log" >&2; exit 1; }
+  X86=$(sed -n 's/^summary: *//p' "$WORK/cg")
+  awk -v i="$X86" -v n="$N" 'BEGIN { printf "instructions per frame  %.0f (x86, callgrind)\n", i / n }'
+fi
+. "$ROOT/bench/m4count.sh"
+if m4_available && m4_link "$WORK/bench.elf" "$ROOT/bench/target_movie_bench.cpp" 2>"$WORK/m4.log"; then
+  M4=$(m4_insns "$WORK/bench.elf" "$MOVIE")
+  awk -v i="$M4" -v n="$N" 'BEGIN { printf "instructions per frame  %.0f (Cortex-M4, emulated board)\n", i / n }'
+else
+  echo "(Cortex-M4 counts skipped: build the target-m4 preset and install qemu-system-arm)" >&2
+fi

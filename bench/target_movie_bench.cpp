@@ -4,6 +4,7 @@
 //   target_movie_bench FILE     prints: frames drawn, read calls, bytes read, the calls and bytes
 //                               of the creation (header, index window, frame 0), seconds
 #include "GUI.h"
+#include "bench_marks.h"
 
 #include <chrono>
 #include <cstdio>
@@ -41,6 +42,19 @@ void OnNotify(GUI_MOVIE_HANDLE, int Code, U32) {
 
 }  // namespace
 
+// The measured part (callgrind --toggle-collect=BenchPlay; the board counts between the marks):
+// creating the movie and playing all its frames.
+extern "C" __attribute__((noinline)) GUI_MOVIE_HANDLE BenchPlay(SOURCE *pSrc, const GUI_MOVIE_INFO *pInfo,
+                                                                 long *pCreateCalls, long long *pCreateBytes) {
+  GUI_MOVIE_HANDLE h = GUI_MOVIE_CreateEx(GetData, pSrc, OnNotify);
+  if (!h) return 0;
+  *pCreateCalls = pSrc->NumCalls;
+  *pCreateBytes = pSrc->NumBytes;
+  GUI_MOVIE_Show(h, 0, 0, 0);
+  GUI_Delay(pInfo->msPerFrame * (int)pInfo->NumFrames + 1000);
+  return h;
+}
+
 int main(int argc, char **argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: %s FILE\n", argv[0]);
@@ -59,17 +73,17 @@ int main(int argc, char **argv) {
   GUI_Init();
   Src.NumCalls = 0;
   Src.NumBytes = 0;
+  long CreateCalls = 0;
+  long long CreateBytes = 0;
   auto t0 = std::chrono::steady_clock::now();
-  GUI_MOVIE_HANDLE h = GUI_MOVIE_CreateEx(GetData, &Src, OnNotify);
+  BenchMarkStart();
+  GUI_MOVIE_HANDLE h = BenchPlay(&Src, &Info, &CreateCalls, &CreateBytes);
+  BenchMarkStop();
+  auto t1 = std::chrono::steady_clock::now();
   if (!h) {
     fprintf(stderr, "%s: cannot be played\n", argv[1]);
     return 1;
   }
-  long CreateCalls = Src.NumCalls;
-  long long CreateBytes = Src.NumBytes;
-  GUI_MOVIE_Show(h, 0, 0, 0);
-  GUI_Delay(Info.msPerFrame * (int)Info.NumFrames + 1000);
-  auto t1 = std::chrono::steady_clock::now();
   GUI_MOVIE_Delete(h);
   printf("%ld %ld %lld %ld %lld %.6f\n", g_NumDrawn, Src.NumCalls, Src.NumBytes, CreateCalls,
          CreateBytes, std::chrono::duration<double>(t1 - t0).count());

@@ -7,7 +7,9 @@
 #     reads the display), against the lower limit: the display bytes that really changed,
 #     counted by the controller model; "payload" is what the controller stored, the rest
 #     addresses, commands and reads;
-#  2. ARM code size per driver family (bench/target_size.sh).
+#  2. instructions per drawn pixel of the cached FillRect against the generic GUIDRV__NoOpt_ path
+#     (S1D13700, 1 bit, cache locked): x86 through callgrind, Cortex-M4 on the emulated board;
+#  3. ARM code size per driver family (bench/target_size.sh).
 # Aim: cached within 1.5 times the lower limit.
 #
 #   bench/target_slin.sh [target-i386 build dir [target-arm build dir]]
@@ -28,5 +30,28 @@ g++ -m32 -std=c++17 -O2 -o "$WORK/bench" "$ROOT/bench/target_slin_bench.cpp" \
 
 echo "== bytes on the bus, 60 UI frames (ratio = bytes / changed display bytes) =="
 "$WORK/bench"
+
+if command -v valgrind >/dev/null; then
+  N=200
+  PIXELS=$((N * 64 * 32))
+  ir() {
+    valgrind --tool=callgrind --toggle-collect=BenchRun --callgrind-out-file="$WORK/cg.$1" \
+      "$WORK/bench" ipp "$1" "$N" >/dev/null 2>"$WORK/cg.$1.log" || { cat "$WORK/cg.$1.log" >&2; exit 1; }
+    sed -n 's/^summary: *//p' "$WORK/cg.$1"
+  }
+  . "$ROOT/bench/m4count.sh"
+  M4=0
+  if m4_available && m4_link "$WORK/bench.elf" "$ROOT/bench/target_slin_bench.cpp" 2>"$WORK/m4.log"; then M4=1; fi
+  echo "== instructions per drawn pixel ($N fills of 64 x 32, S1D13700 1 bit, cache locked) =="
+  printf '%-5s %14s %14s %8s\n' "cpu" "cached driver" "NoOpt path" "ratio"
+  own=$(ir own); gen=$(ir noopt)
+  awk -v o="$own" -v g="$gen" -v p="$PIXELS" 'BEGIN { printf "%-5s %14.2f %14.2f %8.1f\n", "x86", o / p, g / p, g / o }'
+  if [ "$M4" = 1 ]; then
+    own=$(m4_insns "$WORK/bench.elf" ipp own "$N"); gen=$(m4_insns "$WORK/bench.elf" ipp noopt "$N")
+    awk -v o="$own" -v g="$gen" -v p="$PIXELS" 'BEGIN { printf "%-5s %14.2f %14.2f %8.1f\n", "M4", o / p, g / p, g / o }'
+  else
+    echo "(Cortex-M4 counts skipped: build the target-m4 preset and install qemu-system-arm)" >&2
+  fi
+fi
 
 "$ROOT/bench/target_size.sh" "$ARMBUILD" || true

@@ -8,6 +8,7 @@
 #include "BENCH_Bus.h"
 #include "controllers/SLinControllers.h"
 #include "target_ui_script.h"
+#include "bench_marks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +89,44 @@ Result RunBus(const Config &c, Run Mode, int NumFrames) {
 
 }  // namespace
 
-int main() {
+// Measured region (callgrind --toggle-collect=BenchRun; the board counts between the marks):
+// N fills of 64 x 32 into the locked cache of the device, by the table or the generic path.
+extern "C" __attribute__((noinline)) void BenchRun(DEVICE *d, bool NoOpt, int N) {
+  for (int i = 0; i < N; i++) {
+    const int x = (i * 37) % 176, y = (i * 11) % 96;
+    GUI_pContext->DrawMode = 0;
+    *GUI_pContext->LCD_pColorIndex = LCD_PIXELINDEX(i & 1);
+    if (NoOpt) GUIDRV__NoOpt_FillRect(d, x, y, x + 63, y + 31);
+    else d->pDeviceApi->pfFillRect(d, x, y, x + 63, y + 31);
+  }
+}
+
+// "ipp own|noopt N": fills on a cached 1-bit 240 x 128 S1D13700 table, cache locked (the flush
+// at the end is not measured).
+static int RunIpp(bool NoOpt, int N) {
+  auto pModel = tb::SLIN_CreateModel("S1D13700", 1);
+  BENCH_Bus_Reset();
+  BENCH_Bus_SetRecording(false);
+  BENCH_Bus_Attach(pModel.get());
+  DEVICE *d = GUI_DEVICE_CreateAndLink(&GUIDRV_SLin_OX_1_API, LCD_GetColorConvForBpp(1), 0, 0);
+  LCD_SetSizeEx(0, 240, 128);
+  SLIN_CONFIG Cfg = {0, 0, 1, 0, 0, 0};
+  GUIDRV_SLin_Config(d, &Cfg);
+  GUIDRV_SLin_SetBus8(d, BENCH_Bus_GetPort());
+  GUIDRV_SLin_SetS1D13700(d);
+  if (GUI_Init()) return 1;
+  LCD_ControlCacheEx(0, CACHE_LOCK);
+  BenchMarkStart();
+  BenchRun(d, NoOpt, N);
+  BenchMarkStop();
+  LCD_ControlCacheEx(0, CACHE_UNLOCK);
+  GUI_Exit();
+  BENCH_Bus_Attach(nullptr);
+  return 0;
+}
+
+int main(int argc, char **argv) {
+  if (argc == 4 && !std::strcmp(argv[1], "ipp")) return RunIpp(!std::strcmp(argv[2], "noopt"), std::atoi(argv[3]));
   const int NumFrames = 60;
   static const Config aConfig[] = {
     {"T6963", &GUIDRV_SLin_OX_1_API, 240, 128, 1},

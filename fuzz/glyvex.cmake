@@ -18,3 +18,7 @@ if(TARGET glyvex_core)
   nuvel_add_fuzzer(glyvex_bdf SOURCES ${CMAKE_CURRENT_LIST_DIR}/glyvex_bdf.cpp LIBS glyvex_core)
   nuvel_add_fuzzer(glyvex_pattern SOURCES ${CMAKE_CURRENT_LIST_DIR}/glyvex_pattern.cpp LIBS glyvex_core)
 endif()
+# The command line: argument vectors decoded from the input (words split at zero bytes).
+if(TARGET glyvex_core)
+  nuvel_add_fuzzer(glyvex_cmdline SOURCES ${CMAKE_CURRENT_LIST_DIR}/glyvex_cmdline.cpp LIBS glyvex_core)
+endif()

@@ -243,27 +243,7 @@ int main(int argc, char** argv) {
   if (lw < 0) lw = w0 / 2, lh = h0 / 2;
   if (cw < 0) cw = w0, ch = h0;
 
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
-  // Ends with the process that started it (a test that crashed leaves no simulation behind).
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-
-  // A second simulation under the same names must not replace the sections of the first.
-  if (PRES_Exists(cls)) {
-    std::fprintf(stderr, "nuvelsim: another simulation holds the window \"%s\"\n", cls);
-    return 1;
-  }
-  SHM_SECTION* global = SHM_Create("NuvelGlobalMap", 4096);
-  uint8_t* gview = global ? static_cast<uint8_t*>(SHM_Map(global)) : nullptr;
-  if (!gview) {
-    std::fprintf(stderr, "nuvelsim: cannot create the section NuvelGlobalMap: %s\n", std::strerror(errno));
-    return 1;
-  }
-  gview[0] = uint8_t(alphaMode);
-
+  // Every layer is worked out before anything is created: a bad value leaves nothing behind.
   std::vector<Layer> ls(static_cast<size_t>(layers));
   for (int i = 0; i < layers; ++i) {
     Layer& l = ls[size_t(i)];
@@ -274,22 +254,70 @@ int main(int argc, char** argv) {
       c.xSize = c.vxSize = lw, c.ySize = c.vySize = lh;
       c.posX = (w0 / 8) * i % (w0 > 0 ? w0 : 1), c.posY = (h0 / 8) * i % (h0 > 0 ? h0 : 1);
     }
-    c.bpp = int(Pick(bpps, i, 32));
-    if (c.bpp < 1 || c.bpp > 32) {
-      std::fprintf(stderr, "nuvelsim: bits per pixel must be 1..32\n");
+    long bpp = Pick(bpps, i, 32);
+    if (bpp < 1 || bpp > 32) {
+      std::fprintf(stderr, "nuvelsim: bits per pixel must be 1..32 (layer %d: %ld)\n", i, bpp);
       return 2;
     }
+    c.bpp = int(bpp);
     c.numColors = int(Pick(ncols, i, c.bpp <= 8 ? (1 << c.bpp) : 0));
     c.trans = int(Pick(trans, i, 0));
     c.alpha = int(Pick(alphas, i, 0));
     c.visible = int(Pick(visible, i, 1));
     l.stride = c.bpp <= 8 ? (size_t(c.vxSize) + 3) / 4 * 4 : size_t(c.vxSize) * 4;
     l.name = LayerName(i);
+  }
+
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
+  // Ends with the process that started it (a test that crashed leaves no simulation behind).
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+
+  // The presence window first: a second simulation under the same names stops here, before
+  // it touches the first one's sections.
+  PRES_WINDOW* presence = PRES_Create(cls);
+  if (!presence) {
+    std::fprintf(stderr, "nuvelsim: another simulation holds the window \"%s\"\n", cls);
+    return 1;
+  }
+  // Layers a killed simulation left behind would look like ours: remove every layer name this
+  // run does not create (the ones it creates are replaced afresh).
+  for (int i = layers; i < kMaxLayers; ++i) SHM_Unlink(LayerName(i).c_str());
+
+  SHM_SECTION* global = nullptr;
+  auto removeAll = [&] {
+    for (Layer& l : ls) {
+      if (!l.section) continue;
+      SHM_Close(l.section);
+      SHM_Unlink(l.name.c_str());
+    }
+    if (global) {
+      SHM_Close(global);
+      SHM_Unlink("NuvelGlobalMap");
+    }
+    PRES_Destroy(presence);
+  };
+  global = SHM_Create("NuvelGlobalMap", 4096);
+  uint8_t* gview = global ? static_cast<uint8_t*>(SHM_Map(global)) : nullptr;
+  if (!gview) {
+    std::fprintf(stderr, "nuvelsim: cannot create the section NuvelGlobalMap: %s\n", std::strerror(errno));
+    removeAll();
+    return 1;
+  }
+  gview[0] = uint8_t(alphaMode);
+
+  for (int i = 0; i < layers; ++i) {
+    Layer& l = ls[size_t(i)];
+    const LayerCfg& c = l.cfg;
     size_t size = kPixels + l.stride * size_t(c.vySize);
     l.section = SHM_Create(l.name.c_str(), size);
     l.view = l.section ? static_cast<uint8_t*>(SHM_Map(l.section)) : nullptr;
     if (!l.view) {
       std::fprintf(stderr, "nuvelsim: cannot create the section %s: %s\n", l.name.c_str(), std::strerror(errno));
+      removeAll();
       return 1;
     }
     uint8_t* p = l.view;
@@ -319,11 +347,6 @@ int main(int argc, char** argv) {
   }
   ls[0].view[kMarker] = uint8_t(marker);
 
-  PRES_WINDOW* presence = PRES_Create(cls);
-  if (!presence) {
-    std::fprintf(stderr, "nuvelsim: another simulation holds the window \"%s\"\n", cls);
-    return 1;
-  }
   std::printf("nuvelsim ready: %d layer(s), %dx%d\n", layers, w0, h0);
   std::fflush(stdout);
 
@@ -348,13 +371,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  PRES_Destroy(presence);
-  for (Layer& l : ls) {
-    SHM_Close(l.section);
-    SHM_Unlink(l.name.c_str());
-  }
-  SHM_Close(global);
-  SHM_Unlink("NuvelGlobalMap");
+  removeAll();
   std::printf("nuvelsim stopped\n");
   return 0;
 }

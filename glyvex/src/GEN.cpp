@@ -309,13 +309,16 @@ void GEN_RenderChar(FONT_DATA* pFont, unsigned Code) {
   if (frm) FONT_CalcFrame(pFont, Code);
 }
 
-static void _ReadUnicodeMap(FONT_DATA* pFont) {
+/* Reads the segments of the Unicode map and, in *pHas, which codes map to a real glyph. */
+static void _ReadUnicodeMap(FONT_DATA* pFont, std::vector<uint8_t>* pHas) {
   long size = SYSFONT_GetFontData(pFont->hFont, 0x636D6170u /* 'cmap' */, 0, nullptr, 0);
   if (size <= 0) return;
   std::vector<uint8_t> data(static_cast<size_t>(size));
   SYSFONT_GetFontData(pFont->hFont, 0x636D6170u, 0, data.data(), data.size());
   if (CMAP_Parse(data.data(), data.size(), &pFont->NumSegments, &pFont->paSegStart, &pFont->paSegEnd) == 0) {
     pFont->HasUnicodeMap = 1;
+    pHas->assign(0x10000, 0);
+    CMAP_MappedCodes(data.data(), data.size(), pHas->data());
   }
 }
 
@@ -365,7 +368,8 @@ FONT_DATA* GEN_CreateFont(const SYSFONT_LOGFONT* pLogFont, int Type, int Encodin
     return nullptr;
   }
   f->CurrentChar = 0x41;
-  if (Encoding != FONT_ENC_ISO8859) _ReadUnicodeMap(f);
+  std::vector<uint8_t> HasGlyph;
+  if (Encoding != FONT_ENC_ISO8859) _ReadUnicodeMap(f, &HasGlyph);
   f->NumGroups = f->HasUnicodeMap ? FONT_NUM_GROUPS : 16;
   if (f->HasUnicodeMap) {
     for (int i = 0; i < f->NumSegments; i++) {
@@ -389,17 +393,16 @@ FONT_DATA* GEN_CreateFont(const SYSFONT_LOGFONT* pLogFont, int Type, int Encodin
       f->aChar[c].Enabled = !(c < 0x20 || (c >= 0x80 && c <= 0x9F));
     }
   } else {
-    for (int i = 0; i < f->NumSegments; i++) {
-      unsigned s = f->paSegStart[i], e = f->paSegEnd[i];
-      for (unsigned c = s; c <= e && s <= e; c++) {
-        unsigned code = c;
-        if (Encoding == FONT_ENC_JIS) {
-          code = SJIS_FromUnicode(c);
-          if (!code) continue;
-        }
-        f->aChar[code].Available = 1;
-        f->aChar[code].Enabled = 1;
+    /* The codes of the segments that map to a real glyph (not to glyph 0, the ".notdef" box). */
+    for (unsigned c = 0; c < 0x10000; c++) {
+      if (!HasGlyph[c]) continue;
+      unsigned code = c;
+      if (Encoding == FONT_ENC_JIS) {
+        code = SJIS_FromUnicode(c);
+        if (!code) continue;
       }
+      f->aChar[code].Available = 1;
+      f->aChar[code].Enabled = 1;
     }
   }
   FONT_AssignBlocks(f);

@@ -83,3 +83,33 @@ TEST(Cmap, RejectsTooManyRecordsAndTruncation) {
 }
 
 }  // namespace
+
+/* Which codes map to a real glyph, on a table laid out by hand: a segment through idDelta, one
+   through idRangeOffset into the glyph array (one entry 0), and the closing 0xFFFF segment,
+   which maps to glyph 0. Glyph 0 is the ".notdef" box: no character. */
+TEST(Cmap, MappedCodesFollowDeltaAndRangeOffset) {
+  Table t;
+  t.U16(0), t.U16(1);
+  t.U16(3), t.U16(1), t.U32(12);
+  const unsigned n = 3;
+  t.U16(4), t.U16(0), t.U16(0), t.U16(2 * n), t.U16(0), t.U16(0), t.U16(0);
+  for (unsigned e : {0x43u, 0x63u, 0xFFFFu}) t.U16(e);
+  t.U16(0);
+  for (unsigned s : {0x41u, 0x61u, 0xFFFFu}) t.U16(s);
+  for (unsigned d : {0x10000u - 0x40u, 0u, 1u}) t.U16(d);  /* 0x41 -> 1; 0xFFFF + 1 -> 0 */
+  /* segment 1: from its idRangeOffset entry (2 bytes before the last one) to the glyph array */
+  for (unsigned r : {0u, 4u, 0u}) t.U16(r);
+  for (unsigned g : {5u, 0u, 7u}) t.U16(g);
+  static uint8_t has[0x10000];
+  ASSERT_EQ(CMAP_MappedCodes(t.b.data(), t.b.size(), has), 0);
+  std::vector<unsigned> mapped;
+  for (unsigned c = 0; c < 0x10000; c++)
+    if (has[c]) mapped.push_back(c);
+  EXPECT_EQ(mapped, (std::vector<unsigned>{0x41, 0x42, 0x43, 0x61, 0x63}));
+  /* The glyph array cut off: codes reaching past the table map to nothing. */
+  t.b.resize(t.b.size() - 2);
+  ASSERT_EQ(CMAP_MappedCodes(t.b.data(), t.b.size(), has), 0);
+  EXPECT_FALSE(has[0x63]);
+  EXPECT_TRUE(has[0x61]);
+  EXPECT_EQ(CMAP_MappedCodes(t.b.data(), 3, has), 1);
+}

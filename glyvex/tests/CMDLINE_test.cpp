@@ -147,6 +147,33 @@ TEST(CmdLineProgram, CreateRestrictAndSave) {
   EXPECT_NE(c.find("  ,16 /* height of font  */"), std::string::npos);
 }
 
+/* A save stopped by the file-size limit names the file and the reason (no SIGXFSZ death, no
+   temporary file, the old file kept); a link as the output is written through. */
+TEST(CmdLineProgram, SaveFailuresNameTheFileAndReason) {
+  Glyvex g;
+  WriteBytes(g.dir / "big.c", {'o', 'l', 'd'});
+  RunResult r = Exec({"/bin/sh", "-c", "ulimit -f 16 && exec \"$0\" \"$@\"", Program("glyvex").string(), kCreate,
+                      "-saveasbig.c,C", "-exit"},
+                     g.dir.path());
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  std::string all = r.err + (g.Has("Glyvex.err") ? g.Err() : "");
+  EXPECT_NE(all.find("Writing error: Could not write \"big.c\": File too large"), std::string::npos) << all;
+  EXPECT_EQ(ReadText(g.dir / "big.c"), "old");
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(g.dir.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_TRUE(names == std::vector<std::string>{"big.c"} || names == (std::vector<std::string>{"Glyvex.err", "big.c"}));
+
+  fs::create_directories(g.dir / "fonts");
+  WriteBytes(g.dir / "fonts/real.c", {'o', 'l', 'd'});
+  fs::create_symlink("fonts/real.c", g.dir / "link.c");
+  r = g.Run({kCreate, "-enable0-FFFF,0", "-enable41-42,1", "-saveaslink.c,C", "-exit"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(g.dir / "link.c"));
+  EXPECT_NE(ReadText(g.dir / "fonts/real.c").find("GUI_CHARINFO GUI_Fontlink_CharInfo[2]"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(g.dir / "fonts"), fs::directory_iterator()), 1);
+}
+
 TEST(CmdLineProgram, StyleNamesAndWeights) {
   Glyvex g;
   ASSERT_EQ(g.Run({"-createDejaVu Sans,REGULAR,20,STD,UC16", "-enable0-FFFF,0", "-enable48-48,1", "-saveasr.c,C", "-exit"}).exitCode, 0);

@@ -287,6 +287,28 @@ TEST(GenFonts, EightBitModelAndEncodings) {
   EXPECT_EQ(jis->aChar[0x5C].XSize, yen.advance);
 }
 
+/* A font holds exactly the characters the face has: FreeType's glyph index is not 0. The
+   codes of a cmap segment that map to glyph 0 (U+0000 among them) are not available. */
+TEST(GenFonts, AvailableCharactersAreTheFacesGlyphs) {
+  for (const char* face : {"DejaVu Sans", "Liberation Serif"}) {
+    SCOPED_TRACE(face);
+    auto f = Create(face, 16, FONT_TYPE_STD);
+    ASSERT_TRUE(f);
+    RefFont ref(FcMatchFile(face), 16);
+    ASSERT_TRUE(ref.ok());
+    int wrong = 0, available = 0;
+    unsigned first = 0;
+    for (unsigned c = 0; c < 0x10000; c++) {
+      bool has = ref.GlyphIndex(c) != 0;
+      available += f->aChar[c].Available;
+      if (bool(f->aChar[c].Available) != has && !wrong++) first = c;
+    }
+    EXPECT_EQ(wrong, 0) << "first at U+" << std::hex << first;
+    EXPECT_GT(available, 500);
+    EXPECT_FALSE(f->aChar[0].Available);
+  }
+}
+
 TEST(GenFonts, InternalAntialiasing) {
   GEN_ResetPhases();
   for (int type : {FONT_TYPE_AA4, FONT_TYPE_AA2}) {

@@ -6,6 +6,7 @@
 #include "SIM.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -22,13 +23,18 @@ inline uint32_t Load32(const uint8_t* p) {
   return v;
 }
 
+// The client pictures go to memory that the window system reads next (a shared backing
+// store): they are written with streaming stores, which do not first fetch the old lines.
+// PAINT_LayerPicture ends with a fence so that the pixels are in memory when it returns.
+
 // out[i] = source pixel i with alpha 0xFF, for n pixels (a plain row copy at zoom 1).
 void OpaqueCopy(uint32_t* out, const uint8_t* src, long n) {
   long i = 0;
 #if defined(__SSE2__)
   const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  for (; i < n && (reinterpret_cast<uintptr_t>(out + i) & 15); ++i) out[i] = Load32(src + 4 * size_t(i)) | 0xFF000000u;
   for (; i + 4 <= n; i += 4)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i),
                      _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i)), opaque));
 #endif
   for (; i < n; ++i) out[i] = Load32(src + 4 * size_t(i)) | 0xFF000000u;
@@ -39,12 +45,14 @@ void OpaqueZoom(uint32_t* out, const uint8_t* src, long n, int zoom) {
   if (zoom == 1) return OpaqueCopy(out, src, n);
   long i = 0;
 #if defined(__SSE2__)
-  if (zoom == 2) {
+  if (zoom == 2 && !(reinterpret_cast<uintptr_t>(out) & 7)) {
+    for (; i + 2 <= n && (reinterpret_cast<uintptr_t>(out + i) & 15); i += 2)
+      out[i] = out[i + 1] = Load32(src + 2 * size_t(i)) | 0xFF000000u;
     const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
     for (; i + 8 <= n; i += 8) {
       __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i)), opaque);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi32(v, v));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi32(v, v));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi32(v, v));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi32(v, v));
     }
   }
 #endif
@@ -53,6 +61,38 @@ void OpaqueZoom(uint32_t* out, const uint8_t* src, long n, int zoom) {
     for (long k = i; k < i + zoom && k < n; ++k) out[k] = c;
   }
 }
+
+// Fletcher-style hash over 64-bit words, four independent streams so that it runs at the
+// speed of the loads: s += word, t += s. A changed word changes t by its difference times its
+// distance from the end, so no single or double change goes unseen.
+struct Hasher {
+  uint64_t s[4] = {0, 0, 0, 0}, t[4] = {0, 0, 0, 0};
+  void Add(const uint8_t* p, size_t n) {
+    size_t i = 0;
+    // Local sums, so that they stay in registers.
+    uint64_t s0 = s[0], s1 = s[1], s2 = s[2], s3 = s[3], t0 = t[0], t1 = t[1], t2 = t[2], t3 = t[3];
+    for (; i + 32 <= n; i += 32) {
+      uint64_t w[4];
+      std::memcpy(w, p + i, 32);
+      s0 += w[0], s1 += w[1], s2 += w[2], s3 += w[3];
+      t0 += s0, t1 += s1, t2 += s2, t3 += s3;
+    }
+    s[0] = s0, s[1] = s1, s[2] = s2, s[3] = s3, t[0] = t0, t[1] = t1, t[2] = t2, t[3] = t3;
+    for (int k = 0; i < n; k = (k + 1) & 3) {  // the last 0 to 31 bytes, a word at a time
+      uint64_t w = 0;
+      for (int sh = 0; sh < 64 && i < n; ++i, sh += 8) w |= uint64_t(p[i]) << sh;
+      s[k] += w;
+      t[k] += s[k];
+    }
+    s[0] += uint64_t(n) << 48;  // the row length too: rows of other sizes never match
+    t[0] += s[0];
+  }
+  uint64_t Value() const {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (int k = 0; k < 4; ++k) h = (h ^ s[k]) * 0x100000001B3ull ^ (t[k] + (h >> 29));
+    return h;
+  }
+};
 
 // Per-paint copy of the fields of one layer that the composite uses.
 struct Blend {
@@ -79,11 +119,13 @@ uint32_t ColorAt(const Blend* b, int x, int y, int L, int alphaMode, uint32_t bk
     if (L < 0) return bk;
     const Blend& l = b[L];
     // A layer without header (one the current simulation lacks) lets the layers below show.
-    if (!l.t->header || !l.visible || x < l.posX || y < l.posY || x - l.posX >= l.t->xSize || y - l.posY >= l.t->ySize) {
+    // Positions are any 32-bit values: offsets in 64 bits cannot overflow.
+    const int64_t rx = int64_t(x) - l.posX, ry = int64_t(y) - l.posY;
+    if (!l.t->header || !l.visible || rx < 0 || ry < 0 || rx >= l.t->xSize || ry >= l.t->ySize) {
       --L;
       continue;
     }
-    long vx = long(l.orgX) + x - l.posX, vy = long(l.orgY) + y - l.posY;
+    const int64_t vx = l.orgX + rx, vy = l.orgY + ry;
     if (vx < 0 || vy < 0 || vx >= l.t->vxSize || vy >= l.t->vySize) {  // outside the buffer
       --L;
       continue;
@@ -176,12 +218,48 @@ void PAINT_FillBitmapHeader(int layer) {
   std::memcpy(t->bitmapHeader, h, sizeof h);
 }
 
+PAINT_AREA PAINT_ShownRect(int layer, bool virt, int sx, int sy, int zoom, int dstW, int dstH) {
+  if (zoom < 1) zoom = 1;
+  const SIM_LAYER* t = SIM_GetLayer(layer);
+  if (!t || !t->header || dstW <= 0 || dstH <= 0) return PAINT_AREA{0, 0, 0, 0};
+  PAINT_AREA a = PAINT_ShownArea(layer, virt);
+  auto range = [zoom](long org, long s, long size, long client, long limit, int* pStart, int* pLen) {
+    long from = std::max({0L, org + std::max(0L, s)}), to = std::min(org + std::min(size, s + (client + zoom - 1) / zoom), limit);
+    *pStart = int(std::min(from, limit));
+    *pLen = int(std::max(0L, to - from));
+  };
+  PAINT_AREA r;
+  range(a.x, sx, a.w, dstW, t->vxSize, &r.x, &r.w);
+  range(a.y, sy, a.h, dstH, t->vySize, &r.y, &r.h);
+  if (!r.w || !r.h) r.w = r.h = 0;
+  return r;
+}
+
+static void HashPalette(const SIM_LAYER* t, Hasher* h) {
+  if (t->bitsPerPixel <= 8) h->Add(t->header + SIM_PALETTE, 4 * 256);
+}
+
+uint64_t PAINT_ShownHash(int layer, const PAINT_AREA& r) {
+  const SIM_LAYER* t = SIM_GetLayer(layer);
+  if (!t || !t->header) return 0;
+  Hasher h;
+  HashPalette(t, &h);
+  const size_t bpp = t->bitsPerPixel <= 8 ? 1 : 4;
+  for (int y = r.y; y < r.y + r.h; ++y) h.Add(t->pixels + size_t(y) * t->stride + bpp * size_t(r.x), bpp * size_t(r.w));
+  return h.Value();
+}
+
 bool PAINT_LayerPicture(int layer, bool virt, int sx, int sy, int zoom, uint32_t* dst, int dstW, int dstH,
-                        size_t dstStride) {
+                        size_t dstStride, uint64_t* pHash) {
   if (zoom < 1) zoom = 1;
   const SIM_LAYER* t = SIM_GetLayer(layer);
   bool ok = t && t->header;
   PAINT_AREA a = PAINT_ShownArea(layer, virt);
+  // The rows of the hash are those drawn here, in the same order, each once.
+  Hasher hash;
+  const PAINT_AREA hr = pHash ? PAINT_ShownRect(layer, virt, sx, sy, zoom, dstW, dstH) : PAINT_AREA{0, 0, 0, 0};
+  const size_t hashBpp = ok && t->bitsPerPixel <= 8 ? 1 : 4;
+  if (pHash && ok) HashPalette(t, &hash);
   uint32_t pal[256];
   if (ok && t->bitsPerPixel <= 8)
     for (int i = 0; i < 256; ++i) {
@@ -198,13 +276,16 @@ bool PAINT_LayerPicture(int layer, bool virt, int sx, int sy, int zoom, uint32_t
       lastVy = -2;
       continue;
     }
-    if (vy == lastVy) {  // the next row of the same zoom block
+    const bool fast = t->bitsPerPixel > 8 && sx >= 0 && long(a.x) + sx >= 0;  // 32-bit rows: no per-pixel checks
+    if (vy == lastVy && !fast) {  // the next row of the same zoom block
       std::memcpy(out, out - dstStride, size_t(dstW) * 4);
       continue;
     }
-    lastVy = vy;
     const uint8_t* row = t->pixels + size_t(vy) * t->stride;
-    if (t->bitsPerPixel > 8 && sx >= 0 && a.x + sx >= 0) {  // 32-bit rows: no per-pixel checks
+    if (pHash && vy != lastVy && hr.h && vy >= hr.y && vy < hr.y + hr.h)
+      hash.Add(row + hashBpp * size_t(hr.x), hashBpp * size_t(hr.w));  // the row is about to be read anyway
+    lastVy = vy;
+    if (fast) {  // rendered again from the source row, still in the cache: the output row was streamed out
       long vx0 = a.x + long(sx);
       long cols = std::max(0L, std::min({long(dstW + zoom - 1) / zoom, long(a.w) - sx, long(t->vxSize) - vx0}));
       long n = std::min(long(dstW), cols * zoom);
@@ -217,6 +298,10 @@ bool PAINT_LayerPicture(int layer, bool virt, int sx, int sy, int zoom, uint32_t
     else
       ZoomRow(out, dstW, zoom, sx, a, t->vxSize, [&](long vx) { return Load32(row + 4 * size_t(vx)) | 0xFF000000u; });
   }
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+  if (pHash) *pHash = ok ? hash.Value() : 0;
   return ok;
 }
 

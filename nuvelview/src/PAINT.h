@@ -23,10 +23,21 @@ PAINT_AREA PAINT_ShownArea(int layer, bool virt);
 /* Fills the layer's BitmapHeader slot (40 bytes at offset 256) as the buffer's description. */
 void PAINT_FillBitmapHeader(int layer);
 
+/* The part of a layer's buffer that a dstW x dstH client at zoom and scroll position (sx, sy)
+   shows, clipped to the buffer (w or h 0 when nothing). */
+PAINT_AREA PAINT_ShownRect(int layer, bool virt, int sx, int sy, int zoom, int dstW, int dstH);
+
+/* A fast hash of what a layer window shows: the buffer pixels of r (a PAINT_ShownRect) and, for
+   8 bits or less, the palette. Any changed pixel changes it (short of contrived collisions), so
+   a window sees changes that come without a new version field. 0 without header. */
+uint64_t PAINT_ShownHash(int layer, const PAINT_AREA& r);
+
 /* Renders client pixel (px, py) = shown-area pixel (sx + px / zoom, sy + py / zoom) for a
-   dstW x dstH client. Background is black. False (all black) when the layer has no header. */
+   dstW x dstH client. Background is black. False (all black) when the layer has no header.
+   With pHash, also gives PAINT_ShownHash of the rectangle it showed, taken from the rows as
+   they are drawn (no second pass over the buffer). */
 bool PAINT_LayerPicture(int layer, bool virt, int sx, int sy, int zoom, uint32_t* dst, int dstW, int dstH,
-                        size_t dstStride);
+                        size_t dstStride, uint64_t* pHash = nullptr);
 
 /* The same for a composite image of w x h B,G,R,0 pixels. */
 void PAINT_CompositePicture(const uint32_t* comp, int w, int h, int sx, int sy, int zoom, uint32_t* dst,

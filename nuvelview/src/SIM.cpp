@@ -118,7 +118,9 @@ int SIM_GetLayerCount(void) { return g_layerCount; }
 void SIM_Poll(const SIM_HOOKS* h) {
   static const SIM_HOOKS none{};
   if (!h) h = &none;
+  // The fit looks at the layers counted so far: count the ones this poll set up first.
   auto fit = [h] {
+    SIM_CountLayers();
     if (h->fitFrame) h->fitFrame(h->ctx);
   };
   if (!PRES_Exists("GUI Simulation Mainframe") && !PRES_Exists("GUI Device")) {

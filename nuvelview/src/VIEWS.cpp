@@ -247,9 +247,13 @@ void ViewWindow::OnTimer() {
     bool newSetup = std::memcmp(setup, titleSetup_, sizeof setup) != 0;
     // The picture changes only with the pixels, the palette, the origin or the set-up (the
     // window's own changes repaint it where they happen); once a second it is repainted anyway.
+    // Pixels and palette entries written without a new version are found by the hash of what
+    // the window shows, taken at every tick when nothing else says that the picture changed.
     int32_t pv = SIM_Read(data_.layer, SIM_PIXELVERSION), qv = SIM_Read(data_.layer, SIM_PALETTEVERSION);
-    if (!t->header || newSetup || pv != shownPixelVersion_ || qv != shownPaletteVersion_ || ox != data_.orgX ||
-        oy != data_.orgY || ++ticksUnpainted_ >= kRepaintTicks) {
+    bool changed = !t->header || newSetup || pv != shownPixelVersion_ || qv != shownPaletteVersion_ ||
+                   ox != data_.orgX || oy != data_.orgY || ++ticksUnpainted_ >= kRepaintTicks;
+    if (!changed && isVisible()) changed = !hashKnown_ || PAINT_ShownHash(data_.layer, ShownRect()) != shownHash_;
+    if (changed) {
       viewport()->update();
       shownPixelVersion_ = pv, shownPaletteVersion_ = qv, ticksUnpainted_ = 0;
     }
@@ -313,14 +317,20 @@ void ViewWindow::MouseReadout() {
   lastColor_ = color;
 }
 
-void ViewWindow::paintEvent(QPaintEvent*) {
+void ViewWindow::paintEvent(QPaintEvent* e) {
   QPainter p(viewport());
   if (kind_ == VIEW_COLORS) return PaintColors(p);
   if (kind_ == VIEW_COLORS_RGB) return PaintRamp(p);
-  PaintPicture(p);
+  PaintPicture(p, (QRegion(viewport()->rect()) - e->region()).isEmpty());
 }
 
-void ViewWindow::PaintPicture(QPainter& p) {
+PAINT_AREA ViewWindow::ShownRect() const {
+  return PAINT_ShownRect(data_.layer, data_.virt != 0, data_.scrollX, data_.scrollY, data_.zoom, viewport()->width(),
+                         viewport()->height());
+}
+
+// whole: the paint covers the client, so what it shows becomes the hash to compare against.
+void ViewWindow::PaintPicture(QPainter& p, bool whole) {
   const int W = viewport()->width(), H = viewport()->height();
   if (W <= 0 || H <= 0) return;
   const int z = data_.zoom;
@@ -334,7 +344,7 @@ void ViewWindow::PaintPicture(QPainter& p) {
     PAINT_FillBitmapHeader(data_.layer);
     PAINT_AREA a = PAINT_ShownArea(data_.layer, data_.virt != 0);
     areaW = a.w, areaH = a.h;
-    if (PaintDirect(p, areaW, areaH)) return;
+    if (PaintDirect(p, areaW, areaH)) return;  // the whole client, with the hash
     // Deeper than 8 bits: the section's rows are a 32-bit top-down picture. They are drawn
     // straight from the section, each pixel as a zoom x zoom block, only where the client
     // shows them; the clip of the paint event limits the work to what was invalidated.
@@ -356,6 +366,7 @@ void ViewWindow::PaintPicture(QPainter& p) {
           p.drawImage(target, img);
       }
       for (const QRect& r : black) p.fillRect(r, Qt::black);
+      if (whole) shownHash_ = PAINT_ShownHash(data_.layer, ShownRect()), hashKnown_ = true;
       if (data_.grid) {
         QColor g = FromColorRef(frame_->Settings().gridColor);
         int limitW = std::min(W, (areaW - data_.scrollX) * z), limitH = std::min(H, (areaH - data_.scrollY) * z);
@@ -376,15 +387,17 @@ void ViewWindow::PaintPicture(QPainter& p) {
   if (buffer_.size() != QSize(W, H)) buffer_ = QImage(W, H, QImage::Format_RGB32);
   auto* dst = reinterpret_cast<uint32_t*>(buffer_.bits());
   size_t stride = size_t(buffer_.bytesPerLine()) / 4;
-  Render(dst, W, H, stride, areaW, areaH);
+  uint64_t hash = 0;
+  Render(dst, W, H, stride, areaW, areaH, &hash);
+  if (kind_ == VIEW_LAYER && whole) shownHash_ = hash, hashKnown_ = true;
   p.drawImage(0, 0, buffer_);
 }
 
 // The picture of W x H client pixels at zoom and scroll position, with the grid, into dst.
-void ViewWindow::Render(uint32_t* dst, int W, int H, size_t stride, int areaW, int areaH) {
+void ViewWindow::Render(uint32_t* dst, int W, int H, size_t stride, int areaW, int areaH, uint64_t* pHash) {
   const int z = data_.zoom;
   if (kind_ == VIEW_LAYER)
-    PAINT_LayerPicture(data_.layer, data_.virt != 0, data_.scrollX, data_.scrollY, z, dst, W, H, stride);
+    PAINT_LayerPicture(data_.layer, data_.virt != 0, data_.scrollX, data_.scrollY, z, dst, W, H, stride, pHash);
   else
     PAINT_CompositePicture(g_comp.data(), g_compW, g_compH, data_.scrollX, data_.scrollY, z, dst, W, H, stride);
   if (data_.grid) {
@@ -416,7 +429,9 @@ bool ViewWindow::PaintDirect(QPainter& p, int areaW, int areaH) {
     return false;
   size_t stride = size_t(img->bytesPerLine()) / 4;
   auto* dst = reinterpret_cast<uint32_t*>(img->bits()) + size_t(client.y()) * stride + size_t(client.x());
-  Render(dst, W, H, stride, areaW, areaH);
+  uint64_t hash = 0;
+  Render(dst, W, H, stride, areaW, areaH, &hash);
+  if (kind_ == VIEW_LAYER) shownHash_ = hash, hashKnown_ = true;
   return true;
 }
 
@@ -467,12 +482,14 @@ void ViewWindow::HandleMouse(const QPoint& pos, const QPointF& global, int keys)
   }
   outside_ = false;
   int z = data_.zoom;
-  int x = pos.x() / z + data_.scrollX, y = pos.y() / z + data_.scrollY;
+  int64_t x = pos.x() / z + data_.scrollX, y = pos.y() / z + data_.scrollY;
   if (kind_ == VIEW_LAYER && data_.virt) {
     x -= SIM_Read(data_.layer, SIM_ORGX);
     y -= SIM_Read(data_.layer, SIM_ORGY);
   }
-  SIM_SetMouse(x, y, keys, data_.layer < 0 ? 0 : data_.layer);
+  // an origin far out gives positions past 32 bits: they stay at the ends of the range
+  auto clamp32 = [](int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  SIM_SetMouse(clamp32(x), clamp32(y), keys, data_.layer < 0 ? 0 : data_.layer);
 }
 
 void ViewWindow::mouseMoveEvent(QMouseEvent* e) {

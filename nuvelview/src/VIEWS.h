@@ -6,6 +6,8 @@
 #ifndef VIEWS_H
 #define VIEWS_H
 
+#include "PAINT.h"
+
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QTimer>
@@ -73,8 +75,9 @@ class ViewWindow : public QAbstractScrollArea {
   void MouseOut();
   void AdjustScrollBars();
   uint32_t ColorAtClient(int px, int py);
-  void PaintPicture(QPainter& p);
-  void Render(uint32_t* dst, int W, int H, size_t stride, int areaW, int areaH);
+  void PaintPicture(QPainter& p, bool whole);
+  void Render(uint32_t* dst, int W, int H, size_t stride, int areaW, int areaH, uint64_t* pHash = nullptr);
+  PAINT_AREA ShownRect() const;
   bool PaintDirect(QPainter& p, int areaW, int areaH);
   void PaintColors(QPainter& p);
   void PaintRamp(QPainter& p);
@@ -91,6 +94,8 @@ class ViewWindow : public QAbstractScrollArea {
   const void* titleSetup_[6] = {};  // the layer's set-up when the title was last set
   QSize lastLimit_, lastMaximum_;   // the last growth limit applied
   int32_t shownPixelVersion_ = 0, shownPaletteVersion_ = 0;  // layer: versions when last invalidated
+  uint64_t shownHash_ = 0;                                     // layer: hash of the pixels last painted
+  bool hashKnown_ = false;                                     //   (false until a whole paint)
   int ticksUnpainted_ = 0;                                     // layer: timer ticks since then
   static constexpr int kRepaintTicks = 50;
 };

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -261,6 +263,48 @@ TEST(SimReader, ReadersPixelsAndMouse) {
   SIM_Detach();
 }
 
+// Layer positions and origins anywhere in 32 bits: a layer whose rectangle lies elsewhere adds
+// nothing to the composite, and the layer picture of an origin far out is black.
+TEST(SimComposite, PositionsAtTheEndsOfTheRange) {
+  Env env;
+  SIM_Detach();
+  std::vector<uint8_t> b0(4096 + 4 * 4, 0), b1(4096 + 4 * 4, 0);
+  uint8_t* l0 = b0.data();
+  uint8_t* l1 = b1.data();
+  l0[0] = 0x65;
+  for (uint8_t* l : {l0, l1}) {
+    Put32(l, 32, 4), Put32(l, 36, 1), Put32(l, 40, 4), Put32(l, 44, 1), Put32(l, 52, 32), Put32(l, 112, 1);
+  }
+  Put32(l0, 120, 4 | 1 << 16);
+  uint32_t px0[4] = {0x112233u, 0x445566u, 0x778899u, 0xAABBCCu}, px1[4] = {0x010101u, 0x020202u, 0x030303u, 0x040404u};
+  std::memcpy(l0 + 4096, px0, sizeof px0);
+  std::memcpy(l1 + 4096, px1, sizeof px1);
+  ASSERT_TRUE(SIM_SetupLayer(0, l0, b0.size()));
+  ASSERT_TRUE(SIM_SetupLayer(1, l1, b1.size()));
+  const int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+  struct Case {
+    int32_t posX, posY, orgX, orgY;
+  } cases[] = {{kMin, 0, kMin, 0}, {kMin, kMin, 0, 0}, {kMax, 0, 0, 0}, {kMax - 1, 0, kMax, kMax},
+               {-3, kMin, kMin, kMin}, {0, 0, kMin, kMax}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.posX) + "," + std::to_string(c.posY) + " org " + std::to_string(c.orgX) + "," +
+                 std::to_string(c.orgY));
+    Put32(l1, 104, uint32_t(c.posX)), Put32(l1, 108, uint32_t(c.posY));
+    Put32(l1, 92, uint32_t(c.orgX)), Put32(l1, 96, uint32_t(c.orgY));
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(PAINT_CompositeColor(x, 0, 1), px0[x]) << x;
+    // zoom 2, scrolled by 1: client (px, py) shows area (1 + px / 2, py / 2) at the origin
+    std::vector<uint32_t> pic(8 * 2, 0x12345678u);
+    EXPECT_TRUE(PAINT_LayerPicture(1, false, 1, 0, 2, pic.data(), 8, 2, 8));
+    for (int py = 0; py < 2; ++py)
+      for (int px = 0; px < 8; ++px) {
+        int64_t ax = 1 + px / 2, ay = py / 2, vx = c.orgX + ax, vy = c.orgY + ay;
+        bool in = ax < 4 && ay < 1 && vx >= 0 && vx < 4 && vy == 0;
+        EXPECT_EQ(pic[size_t(py) * 8 + size_t(px)], in ? 0xFF000000u | px1[vx] : 0xFF000000u) << px << "," << py;
+      }
+  }
+  SIM_Detach();
+}
+
 // Hand-worked composite values for the transparency rules.
 TEST(SimComposite, AlphaModesTransparencyAndBackground) {
   Env env;
@@ -352,3 +396,143 @@ TEST(SimPictures, ColorRampBands) {
 }
 
 }  // namespace
+
+namespace {
+
+// nuvelsim started with its stdout on a pipe; Ready() once it printed its ready line.
+struct SimProcess {
+  pid_t pid = -1;
+  int out = -1;
+  explicit SimProcess(const std::vector<std::string>& args) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      std::vector<char*> argv;
+      std::string prog = NUVEL_BIN_DIR "/nuvelsim";
+      argv.push_back(prog.data());
+      std::vector<std::string> copy = args;
+      for (auto& a : copy) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(prog.c_str(), argv.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    out = fds[0];
+  }
+  bool Ready() {
+    std::string got;
+    char c;
+    while (got.find("ready") == std::string::npos && read(out, &c, 1) == 1) got += c;
+    return got.find("ready") != std::string::npos;
+  }
+  int Wait() {
+    int st = 0;
+    waitpid(pid, &st, 0);
+    pid = -1;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  }
+  int Kill(int sig) {
+    kill(pid, sig);
+    return Wait();
+  }
+  ~SimProcess() {
+    if (pid > 0) Kill(SIGKILL);
+    if (out >= 0) close(out);
+  }
+};
+
+bool SectionExists(const char* name) {
+  SHM_SECTION* s = SHM_Open(name);
+  SHM_Close(s);
+  return s != nullptr;
+}
+
+}  // namespace
+
+// Bad arguments are found before anything is created: no section, no presence is left.
+TEST(Nuvelsim, BadArgumentsLeaveNothingBehind) {
+  for (const char* bpp : {"0", "64", "32,8,33"}) {
+    SCOPED_TRACE(bpp);
+    Env env;
+    SimProcess sim({"--layers", "3", "--bpp", bpp, "--fps", "0"});
+    EXPECT_EQ(sim.Wait(), 2);
+    EXPECT_FALSE(SectionExists("NuvelGlobalMap"));
+    EXPECT_FALSE(SectionExists("NuvelLCDMap"));
+    EXPECT_FALSE(PRES_Exists("GUI Simulation Mainframe"));
+  }
+}
+
+// A run killed with its sections in place, then a run with fewer layers: the new run removes
+// the layer names it does not create, so a viewer sees its two layers only.
+TEST(Nuvelsim, LayersOfAKilledRunAreNotShown) {
+  Env env;
+  {
+    SimProcess dead({"--layers", "4", "--fps", "0"});
+    ASSERT_TRUE(dead.Ready());
+    EXPECT_EQ(dead.Kill(SIGKILL), 128 + SIGKILL);
+  }
+  ASSERT_TRUE(SectionExists("NuvelLCDMap3"));  // what a killed simulation leaves
+  SimProcess sim({"--layers", "2", "--fps", "0"});
+  ASSERT_TRUE(sim.Ready());
+  EXPECT_FALSE(SectionExists("NuvelLCDMap2"));
+  EXPECT_FALSE(SectionExists("NuvelLCDMap3"));
+  SIM_Poll(nullptr);
+  EXPECT_EQ(SIM_GetLayerCount(), 2);
+  EXPECT_FALSE(SIM_IsOpen(2));
+  EXPECT_EQ(sim.Kill(SIGTERM), 0);
+  SIM_Poll(nullptr);
+  EXPECT_FALSE(SectionExists("NuvelLCDMap"));
+}
+
+// The hash of what a layer window shows: the picture gives the same one as the hash alone, and
+// every single changed pixel inside the shown rectangle (or palette entry) changes it; pixels
+// outside it do not.
+TEST(SimPictures, ShownHashSeesEveryShownPixel) {
+  struct Case {
+    int bpp, vw, vh, sx, sy, zoom, clientW, clientH;
+    PAINT_AREA shown;  // worked out by hand: columns ceil(clientW / zoom) from sx, rows alike
+  } cases[] = {{32, 37, 5, 0, 0, 1, 37, 5, {0, 0, 37, 5}},    {32, 37, 6, 3, 1, 2, 40, 6, {3, 1, 20, 3}},
+               {8, 37, 5, 2, 0, 3, 50, 9, {2, 0, 17, 3}},     {8, 5, 3, 0, 0, 1, 100, 100, {0, 0, 5, 3}},
+               {32, 70, 4, 9, 2, 1, 41, 2, {9, 2, 41, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bpp) + " bpp " + std::to_string(c.vw) + "x" + std::to_string(c.vh) + " zoom " +
+                 std::to_string(c.zoom));
+    Env env;
+    SIM_Detach();
+    size_t stride = c.bpp <= 8 ? (size_t(c.vw) + 3) / 4 * 4 : 4 * size_t(c.vw);
+    std::vector<uint8_t> b(4096 + stride * size_t(c.vh), 0);
+    uint8_t* l = b.data();
+    l[0] = 0x65;
+    Put32(l, 32, uint32_t(c.vw)), Put32(l, 36, uint32_t(c.vh)), Put32(l, 40, uint32_t(c.vw)), Put32(l, 44, uint32_t(c.vh));
+    Put32(l, 52, uint32_t(c.bpp)), Put32(l, 112, 1);
+    for (size_t i = 4096; i < b.size(); ++i) b[i] = uint8_t(i * 7);
+    ASSERT_TRUE(SIM_SetupLayer(0, l, b.size()));
+    PAINT_AREA r = PAINT_ShownRect(0, true, c.sx, c.sy, c.zoom, c.clientW, c.clientH);
+    EXPECT_EQ(std::vector<int>({r.x, r.y, r.w, r.h}), std::vector<int>({c.shown.x, c.shown.y, c.shown.w, c.shown.h}));
+    std::vector<uint32_t> pic(size_t(c.clientW) * size_t(c.clientH));
+    uint64_t fromPicture = 0;
+    PAINT_LayerPicture(0, true, c.sx, c.sy, c.zoom, pic.data(), c.clientW, c.clientH, size_t(c.clientW), &fromPicture);
+    const uint64_t h = PAINT_ShownHash(0, r);
+    EXPECT_EQ(fromPicture, h);
+    const size_t bytes = c.bpp <= 8 ? 1 : 4;
+    int missed = 0, outside = 0;
+    for (int y = 0; y < c.vh; ++y)
+      for (int x = 0; x < c.vw; ++x) {
+        uint8_t* px = l + 4096 + size_t(y) * stride + bytes * size_t(x);
+        px[0] ^= 0x10;
+        bool in = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+        uint64_t now = PAINT_ShownHash(0, r);
+        if (in && now == h) ++missed;
+        if (!in && now != h) ++outside;
+        px[0] ^= 0x10;
+      }
+    EXPECT_EQ(missed, 0);
+    EXPECT_EQ(outside, 0);
+    l[296 + 4 * 200] ^= 1;  // a palette entry: counts for 8 bits only
+    EXPECT_EQ(PAINT_ShownHash(0, r) != h, c.bpp <= 8);
+    SIM_Detach();
+  }
+}

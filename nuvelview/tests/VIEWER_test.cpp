@@ -347,6 +347,49 @@ TEST_F(ViewerTest, MenuStatesWithNoneOneAndTwoLayersAndDisplayModes) {
   EXPECT_FALSE(f.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
+// The frame grows to hold the windows the poll opens, also with one layer and in multi-display
+// mode (no composite window, so no later fit): every child lies inside the client area (the
+// layers here are taller than their colour windows, whose height the fit does not count).
+TEST_F(ViewerTest, FrameFitsTheWindowsItOpens) {
+  struct Case {
+    const char* what;
+    uint32_t multiDisplay;
+    QStringList args;
+    int layers;
+  } cases[] = {
+      {"one layer", 0, {"--layers", "1", "--size", "500x400", "--bpp", "32", "--fps", "0"}, 1},
+      {"multi-display, two layers", 1,
+       {"--layers", "2", "--size", "360x260", "--lsize", "200x200", "--bpp", "32", "--fps", "0"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SIM_Detach();
+    FreshPrefix();
+    FRAME_SETTINGS settings;
+    settings.multiDisplay = c.multiDisplay;
+    Frame f(settings);
+    f.show();
+    PumpFor(30);
+    Sim s(c.args);
+    ASSERT_TRUE(s.Ready());
+    ASSERT_TRUE(Pump([&] { return Attached(c.layers) && f.CountViews(VIEW_LAYER) == c.layers; }));
+    PumpFor(60);
+    EXPECT_EQ(f.CountViews(VIEW_COMPOSITE), 0);
+    QRect area = f.Client()->rect();
+    int n = 0;
+    for (QMdiSubWindow* sub : f.Client()->subWindowList()) {
+      ++n;
+      EXPECT_TRUE(area.contains(sub->geometry())) << sub->windowTitle().toStdString() << " at "
+                                                  << sub->geometry().x() << "," << sub->geometry().y() << " "
+                                                  << sub->width() << "x" << sub->height() << " in " << area.width()
+                                                  << "x" << area.height();
+    }
+    EXPECT_EQ(n, 2 * c.layers);  // a layer window and a colour window per layer
+    s.Stop();
+    ASSERT_TRUE(Pump([] { return !SIM_IsOpen(0); }));
+  }
+}
+
 TEST_F(ViewerTest, SimulationWithoutTheMarkerOpensNothing) {
   Frame f(FRAME_SETTINGS{});
   f.show();
@@ -504,6 +547,11 @@ TEST_F(ViewerTest, LayerWindowsRepaintWhenTheLayerChangesOnly) {
          for (int i = 0; i < 256; ++i) m1.Set(296 + 4 * size_t(i), int32_t(0x00102030 + i));
          m1.Set(64, m1.F(64) + 1);
        }},
+      // A simulation that does not raise the versions: the change still shows within a tick
+      // or two, not at the repaint of once a second.
+      {"one pixel without PixelVersion", 0, [&] { m0.Set(4096 + (8 * 48 + 11) * 4, 0x00123456); }},
+      {"index pixels without PixelVersion", 1, [&] { m1.Set(4096 + 3 * m1.Stride() + 4, 0x05050505); }},
+      {"palette entry without PaletteVersion", 1, [&] { m1.Set(296 + 4 * 5, 0x00FEDCBA); }},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
@@ -513,7 +561,7 @@ TEST_F(ViewerTest, LayerWindowsRepaintWhenTheLayerChangesOnly) {
     c.apply();
     QImage want = RefLayer(m, false, 1, false, 0, m.W(), m.H());
     EXPECT_NE(Diff(Shown(f, w), want), "");  // the change shows in the picture
-    EXPECT_TRUE(Pump([&] { return count[c.layer].paints > n; }, 300));
+    EXPECT_TRUE(Pump([&] { return count[c.layer].paints > n; }, 200));
     PumpFor(20);
     EXPECT_EQ(Diff(Shown(f, w), want), "");
   }

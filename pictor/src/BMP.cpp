@@ -1,6 +1,6 @@
 /*
- * BMP: Windows bitmaps. The reader takes BITMAPINFOHEADER files (and the larger V4/V5 and the
- * 12-byte OS/2 core headers) with 1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed, RLE4,
+ * BMP: Windows bitmaps. The reader takes BITMAPINFOHEADER files (and the larger V4/V5, the
+ * 12-byte OS/2 core and the 16- to 64-byte OS/2 2.x headers) with 1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed, RLE4,
  * RLE8 and bit fields, bottom-up or top-down. Every size, offset and count from the file is
  * checked against the bytes that are there: pixels beyond the data read as 0, run-length data
  * ends where the data ends, and a palette index beyond the palette reads as index 0.
@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -201,12 +202,26 @@ static IMAGE_DATA* _DecodeRLE(IMAGE_DATA* pImage, const HEADER& h, const SOURCE&
   return pImage;
 }
 
+/* OS/2 2.x information headers are 16 to 64 bytes long; their compression codes 3 and 4 mean
+   Huffman 1D and RLE24, not bit fields. 40, 52 and 56 are Windows headers. */
+static bool _IsOs2v2(uint32_t Size) { return Size >= 16 && Size <= 64 && Size != 40 && Size != 52 && Size != 56; }
+
+/* The name of a compression code, for messages. */
+static void _CompressionName(uint32_t Compression, bool Os2, char* ac, size_t Size) {
+  static const char* const asName[] = {"BI_RGB", "BI_RLE8", "BI_RLE4", "BI_BITFIELDS", "BI_JPEG", "BI_PNG",
+                                       "BI_ALPHABITFIELDS"};
+  if (Os2 && (Compression == 3 || Compression == 4)) std::snprintf(ac, Size, "%s", Compression == 3 ? "Huffman 1D" : "RLE24");
+  else if (Compression < sizeof asName / sizeof asName[0]) std::snprintf(ac, Size, "%s", asName[Compression]);
+  else std::snprintf(ac, Size, "%u", unsigned(Compression));
+}
+
 static IMAGE_DATA* _Decode(const uint8_t* pInfo, size_t NumBytes, int64_t PixelOffset) {
   static const char sShort[] = "File too short (truncated ?)";
   SOURCE s = {pInfo, NumBytes};
   HEADER h = {};
   if (NumBytes < 4) return _Fail(nullptr, sShort);
   h.Size = _Get32(pInfo);
+  const bool Os2 = _IsOs2v2(h.Size);
   if (h.Size == 12) {  // OS/2 core header: 16-bit sizes, 3-byte palette entries, no compression
     if (NumBytes < 12) return _Fail(nullptr, sShort);
     h.Width = _Get16(pInfo + 4);
@@ -214,17 +229,21 @@ static IMAGE_DATA* _Decode(const uint8_t* pInfo, size_t NumBytes, int64_t PixelO
     h.BitCount = _Get16(pInfo + 10);
     h.EntrySize = 3;
   } else {
-    if (h.Size < 40) {
+    if (h.Size < 16) {
       ERR_Reportf("Error in BITMAPINFOHEADER: biSize = %u is not supported", unsigned(h.Size));
       return nullptr;
     }
-    if (NumBytes < 40) return _Fail(nullptr, sShort);
-    h.Width = int32_t(_Get32(pInfo + 4));
-    h.Height = int32_t(_Get32(pInfo + 8));
-    h.BitCount = _Get16(pInfo + 14);
-    h.Compression = _Get32(pInfo + 16);
-    h.SizeImage = _Get32(pInfo + 20);
-    h.ClrUsed = _Get32(pInfo + 32);
+    // A shorter OS/2 2.x header stores only its first fields: the others read as 0.
+    const size_t Stored = std::min<size_t>(h.Size, 40);
+    if (NumBytes < Stored) return _Fail(nullptr, sShort);
+    uint8_t aInfo[40] = {};
+    std::memcpy(aInfo, pInfo, Stored);
+    h.Width = int32_t(_Get32(aInfo + 4));
+    h.Height = int32_t(_Get32(aInfo + 8));
+    h.BitCount = _Get16(aInfo + 14);
+    h.Compression = _Get32(aInfo + 16);
+    h.SizeImage = _Get32(aInfo + 20);
+    h.ClrUsed = _Get32(aInfo + 32);
     h.EntrySize = 4;
   }
   h.TopDown = h.Height < 0;
@@ -234,12 +253,8 @@ static IMAGE_DATA* _Decode(const uint8_t* pInfo, size_t NumBytes, int64_t PixelO
   case 0:
     return _Fail(nullptr, "BITMAPINFOHEADER: biBitCount = 0 (JPEG format) not supported. Please convert image !");
   case 1: case 4: case 8:
-    NumColors = h.ClrUsed ? h.ClrUsed : (1u << h.BitCount);
-    if (NumColors > 256) {
-      ERR_Reportf("Error in BITMAPINFOHEADER: biClrUsed = %u, palettes are supported with up to 256 entries only.",
-                  unsigned(h.ClrUsed));
-      return nullptr;
-    }
+    // More entries than the depth can index: the rest can never be used, as other readers do.
+    NumColors = (h.ClrUsed && h.ClrUsed < (1u << h.BitCount)) ? h.ClrUsed : (1u << h.BitCount);
     break;
   case 16: case 24: case 32:
     break;
@@ -249,6 +264,13 @@ static IMAGE_DATA* _Decode(const uint8_t* pInfo, size_t NumBytes, int64_t PixelO
   // Compression and bit fields, checked before anything is allocated.
   CHANNEL aCh[4] = {};
   bool UseAlpha = false, Rle = false;
+  if ((h.BitCount == 1 || h.BitCount == 24 || Os2) && h.Compression != BI_RGB &&
+      !(Os2 && h.BitCount == 4 && h.Compression == BI_RLE4) && !(Os2 && h.BitCount == 8 && h.Compression == BI_RLE8)) {
+    char acName[32];
+    _CompressionName(h.Compression, Os2, acName, sizeof acName);
+    ERR_Reportf("%u BPP bitmap - Compression %s is not supported", unsigned(h.BitCount), acName);
+    return nullptr;
+  }
   switch (h.BitCount) {
   case 4:
     if (h.Compression == BI_RLE4) Rle = true;
@@ -305,8 +327,9 @@ static IMAGE_DATA* _Decode(const uint8_t* pInfo, size_t NumBytes, int64_t PixelO
   const uint64_t PalEnd = uint64_t(h.Size) + uint64_t(NumColors) * h.EntrySize;
   if (PalEnd > NumBytes) return _Fail(nullptr, "The palette of the bitmap extends beyond the end of the file.");
   uint64_t Pix;
-  if (PixelOffset < 0) {
-    Pix = PalEnd + ((h.Compression == BI_BITFIELDS && h.Size == 40) ? 12 : 0);
+  if (PixelOffset < 0) {  // the data follows every stored palette entry, used or not
+    const uint64_t Stored = (h.BitCount <= 8 && h.ClrUsed > NumColors) ? h.ClrUsed : NumColors;
+    Pix = uint64_t(h.Size) + Stored * h.EntrySize + ((h.Compression == BI_BITFIELDS && h.Size == 40) ? 12 : 0);
   } else {
     Pix = uint64_t(PixelOffset);
   }

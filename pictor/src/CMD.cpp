@@ -21,16 +21,16 @@
 
 /* Commands ------------------------------------------------------------------------------------ */
 
-static const char _sNoImage[] = "Internal error : No source bitmap. (hBitmap == 0)";
-
 /* Takes the result of an operation that consumed the current image; nullptr keeps it. */
 static void _Take(IMAGE_DATA* pResult) {
   if (pResult) IMAGE_pCurrent = pResult;
 }
 
+/* Every option that works on the image says so when none is loaded (message 8), instead of
+   leaving a batch that did nothing to exit with 0. */
 static bool _HaveImage(void) {
   if (IMAGE_pCurrent) return true;
-  ERR_Report(_sNoImage);
+  ERR_ReportCmd(8);
   return false;
 }
 
@@ -57,12 +57,16 @@ static void _On332(void) { _Convert(CONV_332); }
 static void _On8666(void) { _Convert(CONV_8666); }
 static void _OnRGB(void) { _Convert(CONV_RGB); }
 
-/* The palette commands report a missing image themselves ("pBitmapOrg == NULL"). */
-static void _OnBestPalette(void) { _Take(BEST_Convert(IMAGE_pCurrent)); }
+static void _OnBestPalette(void) {
+  if (_HaveImage()) _Take(BEST_Convert(IMAGE_pCurrent));
+}
 
-static void _OnTransPalette(void) { _Take(BEST_ConvertTrans(IMAGE_pCurrent, 0xFFFFFF)); }
+static void _OnTransPalette(void) {
+  if (_HaveImage()) _Take(BEST_ConvertTrans(IMAGE_pCurrent, 0xFFFFFF));
+}
 
 static void _OnCustomPalette(void) {
+  if (!_HaveImage()) return;
   char acName[501];
   if (CMD_ReadString(acName, 500)) return;
   if (PALFILE_Load(acName)) return;

@@ -5,6 +5,8 @@
 #include "ERR.h"
 #include "IMAGEIO.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +40,12 @@ int CMD_LoadImage(const char* sFileName) {
   FILE* pFile = std::fopen(sFileName, "rb");
   if (!pFile) {
     ERR_ReportCmd(errno == ENOENT ? 20 : 21);
+    return 1;
+  }
+  struct stat st;
+  if (fstat(fileno(pFile), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(pFile);
+    ERR_Reportf("\"%s\" is a folder, not an image file.", sFileName);
     return 1;
   }
   IMAGE_DATA* pImage = pReader->pfLoad(pFile);

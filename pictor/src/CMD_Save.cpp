@@ -104,7 +104,10 @@ static bool _Prepare(int Format) {
 }
 
 void CMD_SaveAs(void) {
-  if (!IMAGE_pCurrent) return;
+  if (!IMAGE_pCurrent) {
+    ERR_ReportCmd(8);
+    return;
+  }
   char acName[257];
   if (CMD_ReadString(acName, 256)) return;
   if (CMD_ReadChar() != ',') {

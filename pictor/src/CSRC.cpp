@@ -743,9 +743,5 @@ int CSRC_Write(FILE* pFile, const SAVE_REQUEST* pRequest, IMAGE_DATA* pImage, co
   CSRC_Puts(&Out, pText->sMethod);
   CSRC_Puts(&Out, "\r\n};\r\n\r\n");
   CSRC_Puts(&Out, "/*************************** End of file ****************************/\r\n");
-  if (CSRC_Flush(&Out)) {
-    ERR_Reportf("Could not write the file %s.", sFileName);
-    return 1;
-  }
-  return 0;
+  return CSRC_Flush(&Out) ? 1 : 0;  // a failed write is reported with its reason by FILEOUT
 }

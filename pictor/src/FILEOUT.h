@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <functional>
 
-/* Creates missing folders, lets Write fill a temporary file beside sFileName and renames it
-   over sFileName when Write returned 0 and every write reached the disk; otherwise the
-   temporary file is removed and the target stays as it was. An existing target keeps its
-   permissions. Failures are reported (unless Write already reported one). 0 on success. */
+/* Lets Write fill a temporary file beside sFileName's final target (platform SAFEFILE: folders
+   created, links written through, permissions kept, data synced) and puts it in place when
+   Write returned 0 and every write reached the disk; otherwise the target stays as it was and
+   nothing is left behind. A failure is reported with the file name and the system's reason
+   (unless Write already explained its own). 0 on success. */
 int FILEOUT_Write(const char* sFileName, const std::function<int(FILE* pFile)>& Write);
 
 #endif

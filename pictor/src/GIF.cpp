@@ -188,7 +188,7 @@ struct SUBBLOCKS {
 /* Decodes the LZW data of one image into the screen-sized palette image. 0 on success. */
 int _DecodeImage(const uint8_t* pData, const IMAGE_DESC& d, IMAGE_DATA* pImage, unsigned NumColors) {
   unsigned MinSize = pData[d.DataPos];
-  if (MinSize < 2 || MinSize > 8) return 1;
+  if (MinSize < 1 || MinSize > 8) return 1;  // 1 (2-bit codes) comes from some encoders of 2-colour images
   SUBBLOCKS s{pData, d.DataPos + 1, 0, false};
   const unsigned Clear = 1u << MinSize;
   const unsigned EndCode = Clear + 1;

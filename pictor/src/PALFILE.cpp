@@ -59,13 +59,14 @@ int PALFILE_Decode(const unsigned char* pData, size_t NumBytes, PALETTE* pPal) {
 int PALFILE_Load(const char* sFileName) {
   FILE* f = sFileName ? std::fopen(sFileName, "rb") : nullptr;
   if (!f) {
-    ERR_Report("Invalid file handle");
+    ERR_Reportf("Invalid file handle: \"%s\": %s", sFileName ? sFileName : "", std::strerror(sFileName ? errno : EINVAL));
     return 1;
   }
-  struct stat st;
+  struct stat st = {};
   if (fstat(fileno(f), &st) || !S_ISREG(st.st_mode) || st.st_size == 0) {
     std::fclose(f);
-    ERR_Report("Could not get file information");
+    if (S_ISDIR(st.st_mode)) ERR_Reportf("Could not get file information: \"%s\" is a folder", sFileName);
+    else ERR_Report("Could not get file information");
     return 1;
   }
   /* Nothing past the largest valid file is needed. */
@@ -104,10 +105,7 @@ int PALFILE_Save(IMAGE_DATA* pImage, FILE* pFile) {
   _Put32(&Data[8], pImage->NumColors);
   _Put32(&Data[12], 0);
   for (uint32_t i = 0; i < pImage->NumColors; i++) _Put32(&Data[16 + 4 * size_t(i)], IMAGE_GetPalEntry(pImage, i));
-  if (std::fwrite(Data.data(), 1, Data.size(), pFile) != Data.size() || std::fflush(pFile)) {
-    ERR_Report("Could not write the palette file.");
-    return 1;
-  }
+  if (std::fwrite(Data.data(), 1, Data.size(), pFile) != Data.size() || std::fflush(pFile)) return 1;  // FILEOUT reports it
   return 0;
 }
 

@@ -171,11 +171,7 @@ int SPRITE_Write(FILE* pFile, const uint8_t* pGif, size_t NumBytes, const char* 
     CSRC_Printf(&Out, "%s // Number of images\r\n};\r\n\r\n", _Pad("  " + std::to_string(N), w).c_str());
   }
   CSRC_Puts(&Out, "/*************************** End of file ****************************/\r\n");
-  if (CSRC_Flush(&Out)) {
-    ERR_Report("Could not write file!");
-    return 1;
-  }
-  return 0;
+  return CSRC_Flush(&Out) ? 1 : 0;  // a failed write is reported with its reason by FILEOUT
 }
 
 int SPRITE_Create(const char* sGifPath, const char* sOutPath, int Kind) {

@@ -234,9 +234,6 @@ int STREAM_Write(FILE* pFile, const SAVE_REQUEST* pRequest, IMAGE_DATA* pImage, 
       }
   }
   o.Flush();
-  if (o.Failed || std::fflush(pFile)) {
-    ERR_Report("Could not write the C-stream file (disk full or write error).");
-    return 1;
-  }
+  if (o.Failed || std::fflush(pFile)) return 1;  // reported with its reason by FILEOUT
   return 0;
 }

@@ -176,7 +176,6 @@ TEST_F(Bmp, RefusalsNameTheReason) {
       {"bmpsuite/b/badbitcount.bmp", "Error in BITMAPINFOHEADER: biBitCount should be 0, 1, 4, 8, 16, 24 or 32"},
       {"bmpsuite/b/badwidth.bmp", "Illegal image size."},
       {"bmpsuite/b/reallybig.bmp", "Image too large"},
-      {"bmpsuite/b/badpalettesize.bmp", "palettes are supported with up to 256 entries only"},
       {"bmpsuite/b/rgb16-880.bmp", "16 BPP bitmap - Invalid bitmask!"},
       {"bmpsuite/x/ba-bm.bmp", "Illegal file header !"},
   };
@@ -251,10 +250,103 @@ TEST_F(Bmp, PaletteSizesAndIndicesBeyondThePalette) {
   EXPECT_EQ(IMAGE_GetPixel(b.p, 1, 0), 0u);
   EXPECT_EQ(IMAGE_GetPixel(b.p, 2, 0), 2u);
 
-  BmpSpec big = four;  // a palette past 256 entries is refused
-  big.clrUsed = 257;
-  EXPECT_EQ(Decode(Build(big)), nullptr);
-  EXPECT_FALSE(g_messages.empty());
+}
+
+// A file with a header of HeaderSize bytes (fields past it are not stored), NumStored palette
+// entries (0x00RRGGBB) behind it and then the pixel bytes.
+std::vector<uint8_t> BuildShortHeader(uint32_t headerSize, int32_t w, int32_t h, uint16_t bpp, uint32_t compression,
+                                      uint32_t clrUsed, const std::vector<uint32_t>& palette,
+                                      const std::vector<uint8_t>& pixels) {
+  std::vector<uint8_t> info(std::max<uint32_t>(headerSize, 40), 0);
+  Put32(info, 0, headerSize);
+  Put32(info, 4, uint32_t(w));
+  Put32(info, 8, uint32_t(h));
+  info[12] = 1;
+  info[14] = uint8_t(bpp);
+  Put32(info, 16, compression);
+  Put32(info, 32, clrUsed);
+  info.resize(headerSize);
+  size_t off = 14 + headerSize + 4 * palette.size();
+  std::vector<uint8_t> v(14, 0);
+  v[0] = 'B';
+  v[1] = 'M';
+  Put32(v, 2, uint32_t(off + pixels.size()));
+  Put32(v, 10, uint32_t(off));
+  v.insert(v.end(), info.begin(), info.end());
+  for (uint32_t c : palette) v.insert(v.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0});
+  v.insert(v.end(), pixels.begin(), pixels.end());
+  return v;
+}
+
+// 0x00RRGGBB as the model's colour 0xBBGGRR.
+uint32_t ModelColor(uint32_t rgb) { return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF); }
+
+// A compression the depth cannot have is refused by name; a palette longer than the depth can
+// index loads with its first 2^bits entries; OS/2 2.x headers of 16 to 64 bytes load.
+TEST_F(Bmp, CompressionPaletteLengthAndOs2Headers) {
+  struct Refused {
+    uint32_t headerSize;
+    uint16_t bpp;
+    uint32_t compression;
+    const char* message;
+  } refused[] = {
+      {40, 1, 3, "1 BPP bitmap - Compression BI_BITFIELDS is not supported"},
+      {40, 1, 4, "1 BPP bitmap - Compression BI_JPEG is not supported"},
+      {40, 1, 1, "1 BPP bitmap - Compression BI_RLE8 is not supported"},
+      {40, 24, 3, "24 BPP bitmap - Compression BI_BITFIELDS is not supported"},
+      {40, 24, 5, "24 BPP bitmap - Compression BI_PNG is not supported"},
+      {40, 24, 77, "24 BPP bitmap - Compression 77 is not supported"},
+      {64, 1, 3, "1 BPP bitmap - Compression Huffman 1D is not supported"},
+      {20, 24, 4, "24 BPP bitmap - Compression RLE24 is not supported"},
+  };
+  for (auto& c : refused) {
+    SCOPED_TRACE(c.message);
+    g_messages.clear();
+    std::vector<uint32_t> pal;
+    if (c.bpp == 1) pal = {0, 0xFFFFFF};
+    std::vector<uint8_t> px(16, 0x55);
+    auto bytes = BuildShortHeader(c.headerSize, 2, 2, c.bpp, c.compression, 0, pal, px);
+    EXPECT_EQ(Decode(bytes), nullptr);
+    ASSERT_FALSE(g_messages.empty());
+    EXPECT_EQ(g_messages.back(), c.message);
+  }
+
+  // 8 bits with 300 stored entries: the first 256 are the palette, the pixels follow all 300.
+  std::vector<uint32_t> pal300;
+  for (uint32_t i = 0; i < 300; i++) pal300.push_back(i * 0x010203u & 0xFFFFFF);
+  auto many = BuildShortHeader(40, 3, 1, 8, 0, 300, pal300, {0, 255, 7, 0});
+  for (bool dib : {false, true}) {
+    SCOPED_TRACE(dib ? "clipboard" : "file");
+    Loaded img;
+    img.p = dib ? BMP_DecodeDIB(many.data() + 14, many.size() - 14, -1) : Decode(many);
+    ASSERT_NE(img.p, nullptr) << (g_messages.empty() ? "" : g_messages.back());
+    EXPECT_EQ(img.p->NumColors, 256u);
+    EXPECT_EQ(IMAGE_GetColor(img.p, 1, 0), ModelColor(pal300[255]));
+    EXPECT_EQ(IMAGE_GetColor(img.p, 2, 0), ModelColor(pal300[7]));
+  }
+
+  // OS/2 2.x: 16 bytes (no compression or palette size stored: 0, a full palette) and 64 bytes.
+  std::vector<uint32_t> pal256;
+  for (uint32_t i = 0; i < 256; i++) pal256.push_back(0x010101u * (255 - i));
+  struct Os2 {
+    uint32_t headerSize;
+    std::vector<uint32_t> palette;
+    uint32_t clrUsed;
+  } os2[] = {{16, pal256, 0}, {24, pal256, 0}, {64, {0x112233, 0x445566, 0x778899}, 3}};
+  for (auto& c : os2) {
+    SCOPED_TRACE(c.headerSize);
+    g_messages.clear();
+    // 2 x 2 at 8 bits, bottom row first: indices 2 1 / 0 2
+    auto bytes = BuildShortHeader(c.headerSize, 2, 2, 8, 0, c.clrUsed, c.palette, {0, 2, 0, 0, 2, 1, 0, 0});
+    Loaded img;
+    img.p = Decode(bytes);
+    ASSERT_NE(img.p, nullptr) << (g_messages.empty() ? "" : g_messages.back());
+    EXPECT_EQ(img.p->NumColors, uint32_t(c.palette.size()));
+    EXPECT_EQ(IMAGE_GetColor(img.p, 0, 0), ModelColor(c.palette[2]));
+    EXPECT_EQ(IMAGE_GetColor(img.p, 1, 0), ModelColor(c.palette[1]));
+    EXPECT_EQ(IMAGE_GetColor(img.p, 0, 1), ModelColor(c.palette[0]));
+    EXPECT_EQ(IMAGE_GetColor(img.p, 1, 1), ModelColor(c.palette[2]));
+  }
 }
 
 TEST_F(Bmp, SixteenAndThirtyTwoBitChannels) {

@@ -50,6 +50,8 @@ bool SamePixels(const fs::path& a, const fs::path& b, std::string* why) {
 
 }  // namespace
 
+#define NEEDS_IMAGE "An image needs to be opened before it can be saved."
+
 TEST_F(Batch, ExitCodesAndLogBytes) {
   struct Case {
     std::vector<std::string> args;
@@ -78,14 +80,20 @@ TEST_F(Batch, ExitCodesAndLogBytes) {
       // Loading.
       {{"img/none.bmp", "-exit"}, 21, "File not found."},
       {{"img/pal8.txt", "-exit"}, 1, "Unsupported file type"},
-      {{"img/none.bmp", "-fliph", "-saveasx,2", "-exit"}, 1, "File not found.Internal error : No source bitmap. (hBitmap == 0)"},
+      // Every option that needs an image says so (message 8), none is silently skipped.
+      {{"img/none.bmp", "-fliph", "-saveasx,2", "-exit"}, 9, "File not found." NEEDS_IMAGE NEEDS_IMAGE},
+      {{"-saveasn.c,1", "-exit"}, 9, NEEDS_IMAGE},
+      {{"-ARGB", "-convertintocustompaletteimg/x.GUIPal", "-exit"}, 9, NEEDS_IMAGE},
       // The source path completes output names: a longer one is refused, not cut.
       {{"img/" + std::string(252 - 4, 'n') + "/../pal8.bmp", "-saveasx,2", "-exit"},
-       1,
-       "The path of the image is longer than 255 characters."},
-      {{"img/none.bmp", "-convertintogray4", "-convertintobestpalette", "-exit"},
-       1,
-       "File not found.Internal error : No source bitmap. (hBitmap == 0)Internal error : pBitmapOrg == NULL"},
+       9,
+       "The path of the image is longer than 255 characters." NEEDS_IMAGE},
+      {{"img/none.bmp", "-convertintogray4", "-convertintobestpalette", "-convertintotranspalette", "-exit"},
+       9,
+       "File not found." NEEDS_IMAGE NEEDS_IMAGE NEEDS_IMAGE},
+      {{"img/none.bmp", "-scale10,10", "-reducecolors4", "-transparency0", "-invertindices", "-exit"},
+       9,
+       "File not found." NEEDS_IMAGE NEEDS_IMAGE NEEDS_IMAGE NEEDS_IMAGE},
       // Argument readers of transparency, reducecolors and scale.
       {{"img/rgb24.bmp", "-transparencyFFFFFF", "-exit"}, 18, "No palette. Transparency can not be create."},
       {{"img/pal4.bmp", "-transparencyxyz", "-exit"}, 4, "The passed parameter is not a hex value."},
@@ -320,7 +328,40 @@ TEST_F(Batch, ConversionOptions) {
   EXPECT_TRUE(bw);
   r = Pictor({"img/rgb24.bmp", "-convertintocustompalettenone.GUIPal", "-exit"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(Log(), "Invalid file handle");
+  EXPECT_EQ(Log(), "Invalid file handle: \"none.GUIPal\": No such file or directory");
+}
+
+// What a user sees when the image or an output is not what it seems: a folder, a file-size
+// limit, a symbolic link.
+TEST_F(Batch, FoldersLimitsAndLinks) {
+  fs::create_directories(dir / "img/shots.bmp");
+  RunResult r = Pictor({"img/shots.bmp", "-exit"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(Log(), "\"img/shots.bmp\" is a folder, not an image file.");
+
+  // A save stopped by the file-size limit: reported with the file and the reason, the old
+  // file stays, no temporary file is left (and pictor is not killed by SIGXFSZ).
+  WriteText(dir / "img/big.c", "old");
+  RunResult limited = testutil::Run({"/bin/sh", "-c", "ulimit -f 8 && exec \"$0\" \"$@\"", Program("pictor").string(),
+                                     "img/pal8.bmp", "-saveasbig.c,1,5", "-exit"},
+                                    dir.path());
+  EXPECT_EQ(limited.exitCode, 1) << limited.err;
+  EXPECT_EQ(Log(), "Could not write \"img/big.c\": File too large.");
+  EXPECT_EQ(ReadText(dir / "img/big.c"), "old");
+  std::set<std::string> names;
+  for (auto& e : fs::directory_iterator(dir / "img")) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"big.c", "pal4.bmp", "pal8.bmp", "rgb24.bmp", "shots.bmp"}));
+
+  // An output that is a link: the file it points to is replaced, the link stays.
+  fs::create_directories(dir / "real");
+  WriteText(dir / "real/logo.bmp", "old");
+  fs::create_symlink("../real/logo.bmp", dir / "img/logo.bmp");
+  r = Pictor({"img/pal4.bmp", "-saveaslogo,2", "-exit"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(dir / "img/logo.bmp"));
+  std::string why;
+  EXPECT_TRUE(SamePixels(dir / "img/pal4.bmp", dir / "real/logo.bmp", &why)) << why;
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
 }
 
 TEST_F(Batch, ColourOrderOptionsLeaveTheStoredSetting) {

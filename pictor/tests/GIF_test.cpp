@@ -425,6 +425,50 @@ TEST(GifRead, BadInputIsRefusedWithAReason) {
   IMAGE_Delete(img);
 }
 
+/* Some encoders store an LZW minimum code size of 1 for two-colour images: clear code 2, end
+   code 3, codes of 2 bits at first. Such files load as ImageMagick reads them; 0 is refused. */
+TEST(GifRead, MinimumCodeSizeOne) {
+  struct Case {
+    int w, h;
+    std::vector<uint8_t> px;
+  } cases[] = {{1, 1, {1}}, {1, 1, {0}}, {3, 2, {0, 1, 1, 1, 0, 0}}};
+  for (auto& c : cases) {
+    gifbuild::Frame f;
+    f.w = c.w;
+    f.h = c.h;
+    f.px = c.px;
+    auto bytes = gifbuild::Build(c.w, c.h, {0x000000, 0xFFFFFF}, {f});
+    const size_t codeSizePos = 13 + 6 + 10;  // header, 2-entry table, image descriptor
+    bytes.resize(codeSizePos);
+    // Every pixel as clear code + literal, 2 bits each (no table entry is ever added), then end.
+    std::vector<unsigned> codes;
+    for (uint8_t i : c.px) codes.insert(codes.end(), {2u, i});
+    codes.push_back(3);
+    std::vector<uint8_t> data((codes.size() * 2 + 7) / 8, 0);
+    for (size_t k = 0; k < codes.size(); k++) data[k / 4] |= uint8_t(codes[k] << (2 * (k % 4)));
+    bytes.push_back(1);
+    bytes.push_back(uint8_t(data.size()));
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    bytes.insert(bytes.end(), {0, ';'});
+
+    TempDir t;
+    WriteBytes(t / "cs1.gif", bytes);
+    Rgba magick;
+    ASSERT_TRUE(MagickRead(t / "cs1.gif", &magick));
+    IMAGE_DATA* img = GIF_DecodeFrame(bytes.data(), bytes.size(), 0, nullptr);
+    ASSERT_NE(img, nullptr) << c.w << "x" << c.h;
+    for (int i = 0; i < c.w * c.h; i++) {
+      EXPECT_EQ(IMAGE_GetPixel(img, i % c.w, i / c.w), c.px[size_t(i)]) << i;
+      EXPECT_EQ(magick.At(i % c.w, i / c.w), c.px[size_t(i)] ? 0xFFFFFFFFu : 0xFF000000u) << i;
+    }
+    IMAGE_Delete(img);
+    bytes[codeSizePos] = 0;
+    Loaded l;
+    Capture(&l, [&] { return GIF_DecodeFrame(bytes.data(), bytes.size(), 0, nullptr); });
+    EXPECT_EQ(l.img, nullptr);
+  }
+}
+
 namespace {
 
 /* A palette image of N colours with a pattern that uses all of them. */

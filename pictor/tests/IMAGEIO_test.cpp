@@ -84,7 +84,8 @@ TEST(Batch, LoadByExtensionSaveAsGifAndPng) {
   EXPECT_EQ(Differences(want, got, 0), 0);
 }
 
-/* A reader that gives none explains why in the log, and the exit code says so. */
+/* A reader that gives none explains why in the log; the save that follows says that there
+   is no image (message 8, exit code 9). */
 TEST(Batch, UnreadableFilesAreReported) {
   Batch b;
   auto gif = ReadBytes(Corpus("gif/generated/rose_gif87a.gif"));
@@ -101,8 +102,9 @@ TEST(Batch, UnreadableFilesAreReported) {
   for (const Case& c : cases) {
     fs::remove(b.dir / "Pictor.log");
     RunResult r = b.Pictor({c.file, "-saveasout,5", "-exit"});
-    EXPECT_EQ(r.exitCode, 1) << c.file;
+    EXPECT_EQ(r.exitCode, 9) << c.file;
     EXPECT_NE(b.Log().find(c.msg), std::string::npos) << c.file << ": " << b.Log();
+    EXPECT_NE(b.Log().find("An image needs to be opened before it can be saved."), std::string::npos) << b.Log();
     EXPECT_FALSE(fs::exists(b.dir / "out.png")) << c.file;
   }
 }

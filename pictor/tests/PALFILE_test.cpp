@@ -111,9 +111,10 @@ TEST(PalFile, EveryReaderMessage) {
     EXPECT_EQ(CUSTOM_Pal.NumEntries, 2u) << c.name;
     EXPECT_EQ(CUSTOM_Pal.aColor[1], 0x222222u) << c.name;
   }
-  EXPECT_EQ(Load(d / "missing.GUIPal", &rc), "Invalid file handle\n");
+  EXPECT_EQ(Load(d / "missing.GUIPal", &rc),
+            "Invalid file handle: \"" + (d / "missing.GUIPal").string() + "\": No such file or directory\n");
   EXPECT_EQ(rc, 1);
-  EXPECT_EQ(Load(d.path(), &rc), "Could not get file information\n");  // a folder
+  EXPECT_EQ(Load(d.path(), &rc), "Could not get file information: \"" + d.path().string() + "\" is a folder\n");
 }
 
 TEST(PalFile, SavesThatTheReaderWouldRejectAreRefused) {
@@ -130,9 +131,7 @@ TEST(PalFile, SavesThatTheReaderWouldRejectAreRefused) {
     EXPECT_EQ(fs::file_size(d / "x.GUIPal"), 0u);
   }
   FILE* full = std::fopen("/dev/full", "wb");
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(PALFILE_Save(ok, full), 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(PALFILE_Save(ok, full), 1);  // the safe writer around it names file and reason
   std::fclose(full);
   IMAGE_Delete(t);
   IMAGE_Delete(one);

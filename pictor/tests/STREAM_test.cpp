@@ -294,16 +294,12 @@ TEST(Stream, RefusalsAreReportedAndWriteNothing) {
   IMAGE_Delete(mid);
 }
 
-TEST(Stream, FailedWriteIsReported) {
+TEST(Stream, FailedWriteFails) {  // reported with file and reason by the safe writer around it
   FILE* f = std::fopen("/dev/full", "wb");
   ASSERT_NE(f, nullptr);
   IMAGE_DATA* t = IMAGE_Create(8, 8, 0);
   SAVE_REQUEST r{SAVE_TYPE_STREAM, 16, 0, 0};
-  testing::internal::CaptureStderr();
-  int rc = STREAM_Write(f, &r, t, 0);
-  std::string msg = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(rc, 1);
-  EXPECT_NE(msg, "");
+  EXPECT_EQ(STREAM_Write(f, &r, t, 0), 1);
   std::fclose(f);
   IMAGE_Delete(t);
 }

@@ -9,6 +9,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,6 +32,48 @@ static QString KeyName(REG_KEY* key, const char* name) {
   return key->group.isEmpty() ? n : key->group + "/" + n;
 }
 
+/* A write past the file-size limit fails (EFBIG) instead of killing the program. */
+static void IgnoreFileSizeSignal() {
+  struct sigaction old;
+  if (sigaction(SIGXFSZ, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_DFL) {
+    signal(SIGXFSZ, SIG_IGN);
+  }
+}
+
+/* The first failed write of the settings is reported on stderr, once per run; nothing else
+   changes (values read before stay, the program goes on). */
+static void ReportWriteFailure(const std::string& file) {
+  static bool reported = false;
+  if (reported) return;
+  reported = true;
+  // QSettings only says that the write failed: find the system's reason with a probe.
+  std::string folder = file.substr(0, file.find_last_of('/') + 1);
+  std::string probe = folder + ".reg-probe-XXXXXX";
+  int err = 0;
+  errno = 0;
+  int fd = mkstemp(probe.data());
+  if (fd < 0) {
+    err = errno;
+  } else {
+    char block[4096] = {};
+    for (size_t done = 0; done < sizeof block && !err;) {
+      ssize_t n = write(fd, block + done, sizeof block - done);
+      if (n <= 0) err = n < 0 ? errno : ENOSPC;
+      else done += size_t(n);
+    }
+    if (!err && fsync(fd) != 0) err = errno;
+    close(fd);
+    unlink(probe.c_str());
+    if (!err) {
+      fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      if (fd < 0 && errno != ENOENT) err = errno;
+      if (fd >= 0) close(fd);
+    }
+  }
+  std::fprintf(stderr, "Could not save the settings in \"%s\": %s\n", file.c_str(),
+               err ? std::strerror(err) : "the file could not be written");
+}
+
 REG_KEY* REG_CreateKey(const char* path) {
   if (!path) return nullptr;
   QStringList parts = QString::fromUtf8(path).split('\\', Qt::SkipEmptyParts);
@@ -33,12 +82,18 @@ REG_KEY* REG_CreateKey(const char* path) {
   key->store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, parts[1], parts[2]);
   key->group = parts.mid(3).join('/');
   key->file = key->store->fileName().toStdString();
-  // RegCreateKey makes the key exist: write a marker so the file and group are there.
-  key->store->setValue(KeyName(key, ".key"), QString("sz:"));
-  key->store->sync();
-  if (key->store->status() != QSettings::NoError) {
-    delete key;
+  struct stat st;
+  if (stat(key->file.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || access(key->file.c_str(), R_OK) != 0)) {
+    delete key;  // a settings file that cannot be read
     return nullptr;
+  }
+  // RegCreateKey makes the key exist: a marker puts the file and group there. A key that
+  // exists already is only read, so settings that cannot be written are still read.
+  if (!key->store->contains(KeyName(key, ".key"))) {
+    IgnoreFileSizeSignal();
+    key->store->setValue(KeyName(key, ".key"), QString("sz:"));
+    key->store->sync();
+    if (key->store->status() != QSettings::NoError) ReportWriteFailure(key->file);
   }
   return key;
 }
@@ -51,9 +106,12 @@ void REG_CloseKey(REG_KEY* key) {
 
 static bool Store(REG_KEY* key, const char* name, const QString& text) {
   if (!key || !name) return false;
+  IgnoreFileSizeSignal();
   key->store->setValue(KeyName(key, name), text);
   key->store->sync();
-  return key->store->status() == QSettings::NoError;
+  if (key->store->status() == QSettings::NoError) return true;
+  ReportWriteFailure(key->file);
+  return false;
 }
 
 static bool Load(REG_KEY* key, const char* name, const char* prefix, QString* out) {

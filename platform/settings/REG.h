@@ -5,8 +5,10 @@
  * $XDG_CONFIG_HOME/<maker>/<program>.ini), the rest the group inside that file.
  *
  * Values keep their registry type: a DWORD is not readable as a string and the other way
- * round. Every call fails quietly (returns false / nullptr); callers treat failure as
- * "leave memory as it is", as they would a registry error.
+ * round. Every call fails by its return value (false / nullptr); callers treat failure as
+ * "leave memory as it is", as they would a registry error. Reading works whenever the file
+ * is readable, also where it cannot be written (read-only folder, full disk); the first
+ * failed write of a run is reported once on stderr, with the file and the reason.
  */
 #ifndef REG_H
 #define REG_H
@@ -16,7 +18,9 @@
 
 struct REG_KEY;
 
-/* Opens the key, creating it when missing (RegCreateKey semantics). nullptr on failure. */
+/* Opens the key, creating it when missing (RegCreateKey semantics; a key that cannot be
+   created because the file cannot be written is still opened for reading). nullptr only for
+   a bad path or an unreadable file. */
 REG_KEY* REG_CreateKey(const char* path);
 void REG_CloseKey(REG_KEY* key);
 

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,4 +101,55 @@ TEST(Reg, UnwritableConfigHomeFailsQuietly) {
   // A settings file that is a directory cannot be written: the key cannot be created.
   fs::create_directories(kHome / "Blocked" / "Prog.ini");
   EXPECT_EQ(REG_CreateKey("Software\\Blocked\\Prog\\K"), nullptr);
+}
+
+// Settings that cannot be written (here: the file-size limit, as on a full disk) are still
+// read; the first failed write is reported once on stderr with the file, and nothing else
+// changes.
+TEST(Reg, UnwritableSettingsAreStillRead) {
+  REG_KEY* k = REG_CreateKey("Software\\Tarvex\\Full\\Settings");
+  ASSERT_NE(k, nullptr);
+  ASSERT_TRUE(REG_SetDword(k, "UseARGB", 1));
+  std::string file = REG_FileOf(k);
+  REG_CloseKey(k);
+
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit none = old;
+  none.rlim_cur = 1;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);  // stderr into a pipe: a file would be cut by the limit too
+  int saved = dup(2);
+  dup2(fds[1], 2);
+  k = REG_CreateKey("Software\\Tarvex\\Full\\Settings");
+  uint32_t v = 0;
+  bool got = k && REG_QueryDword(k, "UseARGB", &v);
+  bool set1 = k && REG_SetDword(k, "Other", 2);
+  bool set2 = k && REG_SetString(k, "Name", "x", 2);
+  REG_CloseKey(k);
+  dup2(saved, 2);
+  close(saved);
+  close(fds[1]);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::string err;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) err.append(buf, size_t(n));
+  close(fds[0]);
+  EXPECT_TRUE(got);
+  EXPECT_EQ(v, 1u);
+  EXPECT_FALSE(set1);
+  EXPECT_FALSE(set2);
+  EXPECT_EQ(err.rfind("Could not save the settings in \"" + file + "\": File too large\n", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+
+  // A new key in a read-only folder: opened, its values read as missing (not for root).
+  if (geteuid() != 0) {
+    fs::create_directories(kHome / "ReadOnly");
+    chmod((kHome / "ReadOnly").c_str(), 0555);
+    REG_KEY* r = REG_CreateKey("Software\\ReadOnly\\Prog\\K");
+    EXPECT_NE(r, nullptr);
+    REG_CloseKey(r);
+    chmod((kHome / "ReadOnly").c_str(), 0755);
+  }
 }

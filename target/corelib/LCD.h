@@ -171,6 +171,13 @@ extern const LCD_API_COLOR_CONV LCD_API_ColorConv_4;      /* 16 grey levels, 0 b
 extern const LCD_API_COLOR_CONV LCD_API_ColorConv_8;      /* 256 grey levels, 0 black */
 extern const LCD_API_COLOR_CONV LCD_API_ColorConv_M888;   /* index 0xRRGGBB */
 extern const LCD_API_COLOR_CONV LCD_API_ColorConv_M8888I; /* index 0xAARRGGBB, AA = 255 - transparency */
+/* Direct colour: plain forms keep the colour's order (blue in the high bits), M forms put red
+ * in the high bits. 565 and M565 are 16-bit, 666 and M666 18-bit, 888 24-bit indices. */
+extern const LCD_API_COLOR_CONV LCD_API_ColorConv_565;
+extern const LCD_API_COLOR_CONV LCD_API_ColorConv_M565;
+extern const LCD_API_COLOR_CONV LCD_API_ColorConv_666;
+extern const LCD_API_COLOR_CONV LCD_API_ColorConv_M666;
+extern const LCD_API_COLOR_CONV LCD_API_ColorConv_888;
 /* Table of the conversions above: 1, 2, 4, 8 grey; 24 M888; 32 M8888I; null otherwise. */
 const LCD_API_COLOR_CONV *LCD_GetColorConvForBpp(int BitsPerPixel);
 

@@ -78,6 +78,9 @@ void BENCH_CANVAS::DrawBitmap(int x0, int y0, int xSize, int ySize, int Bpp, int
   if (SkipUntranslated2And4 && (Bpp == 2 || Bpp == 4) && !pTrans) {
     return;
   }
+  if (SkipUntranslated && Bpp >= 2 && Bpp <= 8 && !pTrans) {
+    return;
+  }
   for (int n = 0; n < ySize; n++) {
     for (int k = 0; k < xSize; k++) {
       LCD_PIXELINDEX v = Source(pData + (long)n * BytesPerLine, Diff + k, Bpp);

@@ -22,6 +22,8 @@ class BENCH_CANVAS {
   /* On 1-bit displays of the page-organised family, 2- and 4-bit sources without pTrans are
    * not drawn. Off by default. */
   bool SkipUntranslated2And4 = false;
+  /* 2-, 4- and 8-bit sources without pTrans are not drawn (command-driven colour family). */
+  bool SkipUntranslated = false;
 
   LCD_PIXELINDEX Get(int x, int y) const;             /* 0 outside */
   void Set(int x, int y, LCD_PIXELINDEX Index);       /* masked; ignored outside */

@@ -16,6 +16,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
 
 static const char kNotice[] =
     "\r\n\r\nTextor turns a UTF-8 text file (with byte order mark) into C string literals. "
@@ -27,23 +31,35 @@ static void PlaceOneThird(QWidget* w, const QRect& over) {
   w->move(x, y);
 }
 
+/* A button at its prescribed place, 65 x 23, or wider when its text does not fit into the
+   style's label area of that size in this font. */
+static void PlaceButton(QPushButton* b, int x, int y) {
+  QStyleOptionButton opt;
+  opt.initFrom(b);
+  opt.text = b->text();
+  opt.rect = QRect(0, 0, 65, 23);
+  int Frame = 65 - b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
+  b->setGeometry(x, y, std::max(65, b->fontMetrics().horizontalAdvance(b->text()) + Frame), 23);
+}
+
 TextorDialog::TextorDialog() {
   setWindowTitle("Textor");
-  setFixedSize(355, 135);
   auto* label = new QLabel("File:", this);
   label->setGeometry(10, 28, 30, 23);
   edit_ = new QLineEdit(this);
   edit_->setReadOnly(true);
   edit_->setGeometry(40, 25, 220, 23);
   auto* select = new QPushButton("Select file...", this);
-  select->setGeometry(275, 25, 65, 23);
+  PlaceButton(select, 275, 25);
   select->setDefault(true);
   auto* convert = new QPushButton("Convert", this);
-  convert->setGeometry(15, 70, 65, 23);
+  PlaceButton(convert, 15, 70);
   auto* about = new QPushButton("About", this);
-  about->setGeometry(145, 70, 65, 23);
+  PlaceButton(about, 145, 70);
   auto* closeButton = new QPushButton("Close", this);
-  closeButton->setGeometry(275, 70, 65, 23);
+  PlaceButton(closeButton, 275, 70);
+  // the client grows when a widened button would stick out of it
+  setFixedSize(std::max({355, select->geometry().right() + 16, closeButton->geometry().right() + 16}), 135);
   select->setObjectName("100");
   convert->setObjectName("1");
   about->setObjectName("101");
@@ -83,8 +99,9 @@ void TextorDialog::OnConvert() {
     return;
   }
   auto ask = [](void* ctx, const std::string&) { return static_cast<TextorDialog*>(ctx)->askOverwrite(); };
-  TEXTOR_RESULT r = TEXTOR_ConvertFile(name_.toStdString(), ask, this);
-  if (*TEXTOR_Message(r)) message("Error", TEXTOR_Message(r));
+  std::string text;
+  TEXTOR_RESULT r = TEXTOR_ConvertFile(name_.toStdString(), ask, this, &text);
+  if (*TEXTOR_Message(r)) message("Error", QString::fromStdString(text));
 }
 
 void TextorDialog::OnAbout() { TEXTOR_AboutBox(this); }

@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "SAFEFILE.h"
+
 const char* TEXTOR_Message(TEXTOR_RESULT r) {
   switch (r) {
     case TEXTOR_NOT_FOUND: return "File not found";
@@ -18,6 +20,7 @@ const char* TEXTOR_Message(TEXTOR_RESULT r) {
     case TEXTOR_READ_ERROR: return "Error reading file";
     case TEXTOR_NOT_UTF8: return "Source file is not a UTF8 file";
     case TEXTOR_WRITE_ERROR: return "Error writing file";
+    case TEXTOR_CREATE_ERROR: return "Could not create";
     default: return "";
   }
 }
@@ -40,85 +43,117 @@ static bool IsHexDigit(uint8_t c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+void TEXTOR_ConvertPiece(TEXTOR_STATE* st, const uint8_t* text, size_t size, std::string* out) {
+  for (size_t i = 0; i < size && !st->Ended; ++i) {
+    uint8_t c = text[i];
+    if (c == 0) {
+      st->Ended = true;
+    } else if (c == '?' && st->Last == '?') {  // "??" would start a trigraph in standard C
+      *out += "\\?";
+      st->Hex = false;
+    } else if (c == 0x0D) {
+      *out += "\"\n\"";
+      st->Hex = false;
+    } else if (c >= 0x80) {
+      static const char acHex[] = "0123456789abcdef";
+      *out += "\\x";
+      *out += acHex[c >> 4];
+      *out += acHex[c & 15];
+      st->Hex = true;
+    } else if (c < 0x20) {
+      continue;  // dropped; the flag keeps its value
+    } else {
+      if (st->Hex && IsHexDigit(c)) *out += "\"\"";
+      if (c == '"' || c == '\\') *out += '\\';
+      *out += char(c);
+      st->Hex = false;
+    }
+    if (!out->empty()) st->Last = out->back();
+  }
+}
+
 std::string TEXTOR_Convert(const uint8_t* text, size_t size) {
   std::string out = "\"";
-  bool hex = false;
-  for (size_t i = 0; i < size && text[i]; ++i) {
-    uint8_t c = text[i];
-    if (c == '?' && out.back() == '?') {  // "??" would start a trigraph in standard C
-      out += "\\?";
-      hex = false;
-      continue;
-    }
-    if (c == 0x0D) {
-      out += "\"\n\"";
-      hex = false;
-    } else if (c >= 0x80) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%.2x", c);
-      out += buf;
-      hex = true;
-    } else if (c < 0x20) {
-      // dropped; the flag keeps its value
-    } else {
-      if (hex && IsHexDigit(c)) out += "\"\"";
-      if (c == '"' || c == '\\') out += '\\';
-      out += char(c);
-      hex = false;
-    }
-  }
+  TEXTOR_STATE st;
+  TEXTOR_ConvertPiece(&st, text, size, &out);
   out += "\"";
   return out;
 }
 
 static TEXTOR_RESULT OpenError(int err) { return err == ENOENT ? TEXTOR_NOT_FOUND : TEXTOR_BAD_HANDLE; }
 
-TEXTOR_RESULT TEXTOR_ConvertFile(const std::string& source, TEXTOR_ASK ask, void* ctx) {
-  if (TEXTOR_IsCSource(source)) return TEXTOR_SKIPPED;
-  int fd = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return OpenError(errno);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return TEXTOR_READ_ERROR;
+static TEXTOR_RESULT Fail(TEXTOR_RESULT r, const std::string& file, int err, std::string* text) {
+  if (text) {
+    *text = std::string(TEXTOR_Message(r)) + " \"" + file + "\"";
+    if (err) *text += std::string(": ") + std::strerror(err);
   }
-  std::vector<uint8_t> text(size_t(st.st_size) + 1, 0);
+  return r;
+}
+
+/* Reads up to size bytes (fewer only at the end of the file); -1 with errno on failure. */
+static ssize_t ReadSome(int fd, uint8_t* buf, size_t size) {
   size_t got = 0;
-  while (got < size_t(st.st_size)) {
-    ssize_t n = read(fd, text.data() + got, size_t(st.st_size) - got);
+  while (got < size) {
+    ssize_t n = read(fd, buf + got, size - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) return -1;
+    if (n == 0) break;
     got += size_t(n);
   }
-  close(fd);
-  if (got < size_t(st.st_size)) return TEXTOR_READ_ERROR;
-  if (got < 3 || text[0] != 0xEF || text[1] != 0xBB || text[2] != 0xBF) return TEXTOR_NOT_UTF8;
+  return ssize_t(got);
+}
+
+TEXTOR_RESULT TEXTOR_ConvertFile(const std::string& source, TEXTOR_ASK ask, void* ctx, std::string* text) {
+  if (TEXTOR_IsCSource(source)) return TEXTOR_SKIPPED;
+  int fd = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    int err = errno;
+    return Fail(OpenError(err), source, err == ENOENT ? 0 : err, text);
+  }
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
+  } closer{fd};
+  struct stat st;
+  if (fstat(fd, &st) != 0) return Fail(TEXTOR_READ_ERROR, source, errno, text);
+  if (S_ISDIR(st.st_mode)) return Fail(TEXTOR_READ_ERROR, source, EISDIR, text);
+  uint8_t bom[3];
+  ssize_t n = ReadSome(fd, bom, 3);
+  if (n < 0) return Fail(TEXTOR_READ_ERROR, source, errno, text);
+  if (n < 3 || bom[0] != 0xEF || bom[1] != 0xBB || bom[2] != 0xBF) return Fail(TEXTOR_NOT_UTF8, source, 0, text);
 
   std::string output = TEXTOR_OutputName(source);
   if (ask && access(output.c_str(), F_OK) == 0 && !ask(ctx, output)) return TEXTOR_DECLINED;
-  std::string body = TEXTOR_Convert(text.data() + 3, got - 3);
-
-  std::string tmp = output + ".XXXXXX";
-  std::vector<char> name(tmp.begin(), tmp.end());
-  name.push_back(0);
-  int out = mkstemp(name.data());
-  if (out < 0) return OpenError(errno);
-  fchmod(out, 0644 & ~[] { mode_t m = umask(0); umask(m); return m; }());
-  size_t done = 0;
-  bool ok = true;
-  while (done < body.size()) {
-    ssize_t n = write(out, body.data() + done, body.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += size_t(n);
+  std::string error;
+  SAFEFILE* out = SAFEFILE_Open(output.c_str(), &error);
+  if (!out) {
+    if (text) *text = error;
+    return TEXTOR_CREATE_ERROR;
   }
-  if (close(out) != 0) ok = false;
-  if (ok && rename(name.data(), output.c_str()) != 0) ok = false;
-  if (!ok) {
-    unlink(name.data());
+  std::vector<uint8_t> buf(64 * 1024);
+  std::string piece = "\"";
+  TEXTOR_STATE state;
+  while (!state.Ended) {
+    n = ReadSome(fd, buf.data(), buf.size());
+    if (n < 0) {
+      int err = errno;
+      SAFEFILE_Discard(out);
+      return Fail(TEXTOR_READ_ERROR, source, err, text);
+    }
+    TEXTOR_ConvertPiece(&state, buf.data(), size_t(n), &piece);
+    if (size_t(n) < buf.size()) break;
+    SAFEFILE_Write(out, piece.data(), piece.size());
+    piece.clear();
+  }
+  piece += "\"";
+  SAFEFILE_Write(out, piece.data(), piece.size());
+  if (SAFEFILE_Commit(out, &error) != 0) {
+    // error reads 'Could not write "<output>": <reason>'; the message keeps its own text
+    static const char sPrefix[] = "Could not write";
+    if (text) {
+      *text = TEXTOR_Message(TEXTOR_WRITE_ERROR);
+      *text += error.rfind(sPrefix, 0) == 0 ? error.substr(sizeof sPrefix - 1) : ": " + error;
+    }
     return TEXTOR_WRITE_ERROR;
   }
   return TEXTOR_OK;

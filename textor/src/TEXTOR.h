@@ -15,11 +15,22 @@
 /* Result of a conversion; TEXTOR_OK and TEXTOR_SKIPPED are no failure. */
 enum TEXTOR_RESULT {
   TEXTOR_OK, TEXTOR_SKIPPED, TEXTOR_NOT_FOUND, TEXTOR_BAD_HANDLE, TEXTOR_READ_ERROR,
-  TEXTOR_NOT_UTF8, TEXTOR_DECLINED, TEXTOR_WRITE_ERROR
+  TEXTOR_NOT_UTF8, TEXTOR_DECLINED, TEXTOR_WRITE_ERROR, TEXTOR_CREATE_ERROR
 };
 
 /* The user-visible text of a failure ("" for TEXTOR_OK, TEXTOR_SKIPPED, TEXTOR_DECLINED). */
 const char* TEXTOR_Message(TEXTOR_RESULT r);
+
+/* The conversion's state between pieces of a text read in parts. */
+struct TEXTOR_STATE {
+  bool Hex = false;       /* the last byte was written as a hexadecimal escape */
+  char Last = '"';        /* the last character written */
+  bool Ended = false;     /* a zero byte was met: the rest of the text is ignored */
+};
+
+/* Appends the C text of the next piece of the text to *out. The opening double quote is
+   written by the caller before the first piece, the closing one after the last. */
+void TEXTOR_ConvertPiece(TEXTOR_STATE* state, const uint8_t* text, size_t size, std::string* out);
 
 /* The output name: the source's folder and base name with the extension ".c". */
 std::string TEXTOR_OutputName(const std::string& source);
@@ -33,10 +44,13 @@ std::string TEXTOR_Convert(const uint8_t* text, size_t size);
 /* Asked before an existing output is replaced (dialog mode); true means replace. */
 typedef bool (*TEXTOR_ASK)(void* ctx, const std::string& output);
 
-/* Converts a file: reads it, checks the byte order mark, and writes the output through a
-   temporary file in the same folder, so a failure leaves any existing output as it was.
-   ask is null on the command line (an existing output is replaced). */
-TEXTOR_RESULT TEXTOR_ConvertFile(const std::string& source, TEXTOR_ASK ask, void* ctx);
+/* Converts a file: checks the byte order mark first, then reads and converts the text in
+   pieces of bounded size, writing the output through the platform's safe writer (temporary
+   file beside it), so a failure leaves any existing output as it was. ask is null on the
+   command line (an existing output is replaced). With text, a failure's full message is put
+   there: the text of TEXTOR_Message, the file it concerns and the system's reason, e.g.
+   Error writing file "notes.c": No space left on device */
+TEXTOR_RESULT TEXTOR_ConvertFile(const std::string& source, TEXTOR_ASK ask, void* ctx, std::string* text = nullptr);
 
 /* Takes the file name from the first program argument: leading blanks are skipped, and a name
    that starts with a double quote ends at the closing quote (which must be there). False

@@ -24,9 +24,10 @@ int main(int argc, char** argv) {
   if (argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "--version")))
     return CLI_HandleStandardOptions(2, argv, &program);
   if (argc > 1 && TEXTOR_ParseArgument(argv[1], &name)) {
-    TEXTOR_RESULT r = TEXTOR_ConvertFile(name, nullptr, nullptr);
+    std::string text;
+    TEXTOR_RESULT r = TEXTOR_ConvertFile(name, nullptr, nullptr, &text);
     if (*TEXTOR_Message(r)) {
-      std::fprintf(stderr, "Error: %s: %s\n", TEXTOR_Message(r), name.c_str());
+      std::fprintf(stderr, "Error: %s\n", text.c_str());
       return 1;
     }
     return 0;

@@ -7,14 +7,20 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -103,16 +109,103 @@ TEST(Textor, FailuresOnTheCommandLine) {
   EXPECT_EQ(csrc.err, "");
   EXPECT_EQ(ReadFile(t.path / "Readme.C"), kBom + "x");
 
-  // The output cannot be written (a folder has its name): reported, nothing left behind.
-  WriteFile(t.path / "b.txt", kBom + "x");
-  fs::create_directory(t.path / "b.c");
-  fs::create_directory(t.path / "b.c" / "inside");
-  Outcome wr = RunTextor((t.path / "b.txt").string(), t.path);
-  EXPECT_EQ(wr.code, 1);
-  EXPECT_NE(wr.err.find("Error writing file"), std::string::npos) << wr.err;
-  int entries = 0;
-  for (auto& e : fs::directory_iterator(t.path)) entries += e.path().filename().string().rfind("b.c.", 0) == 0;
-  EXPECT_EQ(entries, 0);
+}
+
+std::vector<std::string> Entries(const fs::path& dir) {
+  std::vector<std::string> v;
+  for (auto& e : fs::directory_iterator(dir)) v.push_back(e.path().filename().string());
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// A failed output names the output (not the source) and the system's reason; the old output
+// stays and nothing else is left in the folder.
+TEST(Textor, OutputFailuresNameTheOutputAndReason) {
+  struct Case {
+    const char* what;
+    std::string limit;  // shell prefix
+    bool folder;        // the output's name is taken by a folder
+    std::string expected;
+  } cases[] = {
+      {"folder", "", true, "Could not create \"OUT\": Is a directory"},
+      {"file-size limit", "ulimit -f 64; ", false, "Error writing file \"OUT\": File too large"},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    fs::path src = t.path / "b.txt", out = t.path / "b.c";
+    WriteFile(src, kBom + std::string(200000, 'x'));
+    if (c.folder) fs::create_directories(out / "inside");
+    else WriteFile(out, "keep");
+    fs::path err = t.path / "stderr.txt";
+    std::string cmd = c.limit + "'" NUVEL_BIN_DIR "/textor' '" + src.string() + "' 2>'" + err.string() + "'";
+    int st = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << c.what << ": status " << st;
+    std::string expected = c.expected;
+    expected.replace(expected.find("OUT"), 3, out.string());
+    EXPECT_EQ(ReadFile(err), "Error: " + expected + "\n") << c.what;
+    if (!c.folder) EXPECT_EQ(ReadFile(out), "keep") << c.what;
+    EXPECT_EQ(Entries(t.path), (std::vector<std::string>{"b.c", "b.txt", "stderr.txt"})) << c.what;
+  }
+}
+
+// An output that is a symbolic link: the file it points to gets the text, the link stays.
+TEST(Textor, OutputLinkIsWrittenThrough) {
+  TempDir t;
+  fs::create_directory(t.path / "real");
+  WriteFile(t.path / "real" / "strings.c", "old");
+  fs::create_symlink("real/strings.c", t.path / "a.c");
+  WriteFile(t.path / "a.txt", kBom + "new");
+  Outcome r = RunTextor((t.path / "a.txt").string(), t.path);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(t.path / "a.c"));
+  EXPECT_EQ(ReadFile(t.path / "real" / "strings.c"), "\"new\"");
+  EXPECT_EQ(Entries(t.path / "real"), std::vector<std::string>{"strings.c"});
+}
+
+// Peak memory of one textor run, in KiB.
+long PeakKiB(const std::string& arg) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    execl(NUVEL_BIN_DIR "/textor", "textor", arg.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int st = 0;
+  struct rusage ru = {};
+  wait4(pid, &st, 0, &ru);
+  return ru.ru_maxrss;
+}
+
+// The byte order mark is checked before anything else is read, and the text is converted in
+// pieces: neither a huge file without mark nor a long text costs memory of its size.
+TEST(Textor, MemoryDoesNotGrowWithTheSource) {
+  TempDir t;
+  WriteFile(t.path / "tiny.txt", kBom + "x");
+  long base = PeakKiB((t.path / "tiny.txt").string());
+  {
+    int fd = open((t.path / "huge.txt").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_EQ(ftruncate(fd, off_t(1) << 30), 0);  // 1 GiB of zeros, sparse: no mark
+    close(fd);
+  }
+  EXPECT_LT(PeakKiB((t.path / "huge.txt").string()), base + 16 * 1024);
+  EXPECT_FALSE(fs::exists(t.path / "huge.c"));
+  const size_t kLong = 48 << 20;
+  {
+    // Written in pieces: a forked child's peak starts at what this process holds (and freed
+    // memory may stay with the process, as under the address sanitizer).
+    std::ofstream f(t.path / "long.txt", std::ios::binary);
+    std::string piece(1 << 16, 'a');
+    f << kBom;
+    piece[1000] = '\xC3';
+    for (size_t done = 0; done < kLong; done += piece.size()) {
+      f.write(piece.data(), std::streamsize(std::min(piece.size(), kLong - done)));
+      piece[1000] = 'a';
+    }
+  }
+  EXPECT_LT(PeakKiB((t.path / "long.txt").string()), base + 16 * 1024);
+  std::string expected = "\"" + std::string(1000, 'a') + "\\xc3\"\"" + std::string(kLong - 1001, 'a') + "\"";
+  EXPECT_TRUE(ReadFile(t.path / "long.c") == expected);
 }
 
 TEST(Textor, NamesFromTheArgument) {
@@ -185,8 +278,19 @@ TEST(TextorDialog, ControlsMessagesAndOverwriteQuestion) {
     auto* b = d.findChild<QPushButton*>(c.id);
     ASSERT_NE(b, nullptr) << c.id;
     EXPECT_EQ(b->text(), c.text);
-    EXPECT_EQ(b->geometry(), c.geometry);
+    // the prescribed place and height; the width grows where the style needs more for the text
+    EXPECT_EQ(b->pos(), c.geometry.topLeft()) << c.text;
+    EXPECT_EQ(b->height(), 23) << c.text;
+    EXPECT_GE(b->width(), 65) << c.text;
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    int label = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
+    EXPECT_GE(label, b->fontMetrics().horizontalAdvance(b->text())) << c.text;  // the whole text shows
+    EXPECT_LE(b->geometry().right(), d.width() - 1) << c.text;
   }
+  EXPECT_GE(d.width(), 355);
+  EXPECT_EQ(d.height(), 135);
   auto* edit = d.findChild<QLineEdit*>("90");
   ASSERT_NE(edit, nullptr);
   EXPECT_TRUE(edit->isReadOnly());
@@ -218,7 +322,7 @@ TEST(TextorDialog, ControlsMessagesAndOverwriteQuestion) {
   WriteFile(t.path / "x.txt", "no mark");
   d.OnConvert();
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[1].second, "Source file is not a UTF8 file");
+  EXPECT_EQ(shown[1].second.toStdString(), "Source file is not a UTF8 file \"" + (t.path / "x.txt").string() + "\"");
 }
 
 }  // namespace

@@ -131,6 +131,10 @@ RefFont::~RefFont() {
   if (lib_) FT_Done_FreeType(static_cast<FT_Library>(lib_));
 }
 
+unsigned RefFont::GlyphIndex(unsigned code) const {
+  return face_ ? FT_Get_Char_Index(static_cast<FT_Face>(face_), code) : 0;
+}
+
 bool RefFont::Render(unsigned code, bool mono, RefGlyph* out) {
   FT_Face face = static_cast<FT_Face>(face_);
   if (FT_Load_Char(face, code, FT_LOAD_RENDER | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL))) return false;

@@ -61,6 +61,7 @@ struct RefFont {
   bool ok() const { return face_ != nullptr; }
   int ppem = 0, ascent = 0;
   bool Render(unsigned code, bool mono, RefGlyph* out);
+  unsigned GlyphIndex(unsigned code) const;  /* FreeType's glyph index of a character code */
 
  private:
   void* lib_ = nullptr;

@@ -1,0 +1,6 @@
+/*
+ * GUIDRV_FlexColor_Mode16bppC1B8.cpp: pixel mode 16bppC1B8 of the command-driven colour family.
+ */
+#include "GUIDRV_FlexColor_Format.h"
+
+FLEXCOLOR_MODE(GUIDRV_FlexColor_SetMode16bppC1B8, B8, true)

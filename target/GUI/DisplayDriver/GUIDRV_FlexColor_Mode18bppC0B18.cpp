@@ -1,0 +1,6 @@
+/*
+ * GUIDRV_FlexColor_Mode18bppC0B18.cpp: pixel mode 18bppC0B18 of the command-driven colour family.
+ */
+#include "GUIDRV_FlexColor_Format.h"
+
+FLEXCOLOR_MODE(GUIDRV_FlexColor_SetMode18bppC0B18, B18, false)
