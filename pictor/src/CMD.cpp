@@ -86,17 +86,29 @@ static void _OnRotate180(void) { _InPlace(OP_Rotate180); }
 static void _OnInvertIndices(void) { _InPlace(OP_InvertIndices); }
 static void _OnInvertPalette(void) { _InPlace(OP_InvertColors); }
 
-/* One size of "scale": pixels, or percent of the original. 0 and sizes past the image
-   limit are refused with message 25 by the caller. */
+int64_t CMD_ScaleAxis(int64_t Value, bool Percent, int64_t Original) {
+  if (!Percent) return Value;
+  /* The reader saturates near 2^43; a percentage that large is refused as too big anyway. */
+  const int64_t Big = INT64_C(1) << 32;
+  if (Value > Big || Value < -Big) Value = Value < 0 ? -Big : Big;
+  return (Value * Original) / 100;
+}
+
+bool CMD_ScaleSizeOk(int64_t w, int64_t h) {
+  if (w < 1 || h < 1 || w > INT32_MAX || h > INT32_MAX || !IMAGE_SizeOk(int32_t(w), int32_t(h), 32)) {
+    ERR_ReportCmd(25);
+    return false;
+  }
+  return true;
+}
+
+/* One size of "scale": pixels, or percent of the original. */
 static int _ReadSize(int64_t Original, int64_t* pSize, int* pEnd) {
   int64_t v;
   if (CMD_ReadDec(&v, pEnd)) return 1;
   bool Percent = (*pEnd == '%');
   if (Percent) *pEnd = CMD_ReadChar();
-  /* The reader saturates near 2^43; a percentage that large is refused as too big anyway. */
-  const int64_t Big = INT64_C(1) << 32;
-  if (Percent && (v > Big || v < -Big)) v = v < 0 ? -Big : Big;
-  *pSize = Percent ? (v * Original) / 100 : v;
+  *pSize = CMD_ScaleAxis(v, Percent, Original);
   return 0;
 }
 
@@ -110,10 +122,7 @@ static void _OnScale(void) {
     return;
   }
   if (_ReadSize(IMAGE_pCurrent->ySize, &h, &End)) return;
-  if (w < 1 || h < 1 || w > INT32_MAX || h > INT32_MAX || !IMAGE_SizeOk(int32_t(w), int32_t(h), 32)) {
-    ERR_ReportCmd(25);
-    return;
-  }
+  if (!CMD_ScaleSizeOk(w, h)) return;
   _Take(OP_Scale(IMAGE_pCurrent, int(w), int(h)));
 }
 
@@ -281,6 +290,27 @@ static std::string _sArg;
 static size_t _ArgPos;
 
 bool CMD_IsBatch(void) { return _IsBatch; }
+
+/* The sink of the batch: the text goes to stderr and, without separator, to the log file;
+   the exit code becomes the text's code when "exit" was given, else 0. */
+static void _BatchSink(const char* sText, int ExitCode) {
+  std::fprintf(stderr, "%s\n", sText);
+  CMD_Log(sText);
+  CMD_SetExitCode(_ExitGiven ? ExitCode : 0);
+}
+
+static ERR_SINK _pfSinkBefore;
+
+static void _BeginBatch(void) {
+  _IsBatch = true;
+  _pfSinkBefore = ERR_SetSink(_BatchSink);
+}
+
+static void _EndBatch(void) {
+  if (!_IsBatch) return;
+  _IsBatch = false;
+  ERR_SetSink(_pfSinkBefore);
+}
 bool CMD_IsExitGiven(void) { return _ExitGiven; }
 bool CMD_IsExitRequested(void) { return _ExitRequested; }
 int CMD_GetExitCode(void) { return _ExitCode; }
@@ -305,7 +335,8 @@ void CMD_Log(const char* sText) {
 
 void CMD_Reset(void) {
   _NumQueued = 0;
-  _IsBatch = _ExitGiven = _ExitRequested = false;
+  _EndBatch();
+  _ExitGiven = _ExitRequested = false;
   _ExitCode = 0;
   if (_hLog >= 0) close(_hLog);
   _hLog = -1;
@@ -409,7 +440,7 @@ static const OPTION* _FindOption(const char* sRest) {
 int CMD_Process(const char* sLogFile, int argc, char** argv) {
   if (sLogFile) _sLogFile = sLogFile;
   if (argc <= 1) return _ExitCode;
-  _IsBatch = true;
+  _BeginBatch();
   _NumQueued = 0;
   const char* sImage = nullptr;
   bool Bad = false, HelpShown = false;
@@ -458,16 +489,16 @@ int CMD_Process(const char* sLogFile, int argc, char** argv) {
   }
   if (Bad) {
     ERR_ReportCmd(2);
-    _IsBatch = false;
+    _EndBatch();
     return _ExitCode;
   }
   // File name only: the window shows the image and its errors. A single option still runs.
-  if (argc == 2 && sImage) _IsBatch = false;
+  if (argc == 2 && sImage) _EndBatch();
   if (sImage) CMD_LoadImage(sImage);
   for (int i = 0; _IsBatch && i < _NumQueued; i++) {
     CMD_SetArgument(_aQueue[i].acArg);
     _aQueue[i].pOption->pfCommand();
   }
-  _IsBatch = false;
+  _EndBatch();
   return _ExitCode;
 }

@@ -50,6 +50,12 @@ int CMD_ReadDec(int64_t* pValue, int* pEnd);
 /* Makes sText the current argument text (for the commands and tests). */
 void CMD_SetArgument(const char* sText);
 
+/* One axis of "scale" (and of the window's Scale dialog): Value pixels, or Value percent of
+   Original with the percentage clamped so that the product cannot overflow. */
+int64_t CMD_ScaleAxis(int64_t Value, bool Percent, int64_t Original);
+/* True when w x h is a size a scaled image may have; otherwise message 25 ("Illegal size."). */
+bool CMD_ScaleSizeOk(int64_t w, int64_t h);
+
 /* Loads an image file by its extension (.bmp/.BMP, .sbmp, .gif/.GIF, .png/.PNG,
    .jpg/.JPG/.jpeg/.JPEG) into the current image; 0 on success (message reported otherwise). */
 int CMD_LoadImage(const char* sFileName);

@@ -1,15 +1,14 @@
 /*
- * ERR: the message channel. Outside the batch a text goes to the window's message box (stderr
- * until a window exists). In the batch it is appended to the log file without separator, also
- * written to stderr with a line end, and sets the exit code: message number + 1 (1 for
- * ERR_Report) when "exit" was given, else 0.
+ * ERR: the message channel. It counts the texts and hands each to the installed sink; with no
+ * sink it writes the text to stderr and holds it, so that texts reported between the batch and
+ * the window (the image named alone on the command line) still reach the window.
  */
 #include "ERR.h"
 
-#include "CMD.h"
-
 #include <cstdarg>
 #include <cstdio>
+#include <deque>
+#include <string>
 
 static const char* const _asCmdText[] = {
   "Unknown error.",
@@ -42,7 +41,9 @@ static const char* const _asCmdText[] = {
 };
 
 static unsigned _Count;
+static ERR_SINK _pfSink;
 static void (*_pfShow)(const char*);
+static std::deque<std::string> _Held;
 
 const char* ERR_GetCmdText(int Number) {
   if (Number < 0 || Number >= int(sizeof _asCmdText / sizeof _asCmdText[0])) return _asCmdText[0];
@@ -51,21 +52,38 @@ const char* ERR_GetCmdText(int Number) {
 
 unsigned ERR_GetCount(void) { return _Count; }
 
-void ERR_SetMessageHandler(void (*pfShow)(const char*)) { _pfShow = pfShow; }
+ERR_SINK ERR_SetSink(ERR_SINK pfSink) {
+  ERR_SINK pfOld = _pfSink;
+  _pfSink = pfSink;
+  return pfOld;
+}
+
+void ERR_FlushHeld(void) {
+  while (_pfSink && !_Held.empty()) {
+    std::string s = _Held.front();
+    _Held.pop_front();
+    _pfSink(s.c_str(), 1);
+  }
+}
+
+static void _Show(const char* sText, int) {
+  if (_pfShow) _pfShow(sText);
+}
+
+void ERR_SetMessageHandler(void (*pfShow)(const char*)) {
+  _pfShow = pfShow;
+  ERR_SetSink(pfShow ? _Show : nullptr);
+}
 
 static void _Report(const char* sText, int ExitCode) {
   _Count++;
-  if (!CMD_IsBatch()) {
-    if (_pfShow) {
-      _pfShow(sText);
-    } else {
-      std::fprintf(stderr, "%s\n", sText);
-    }
+  if (_pfSink) {
+    _pfSink(sText, ExitCode);
     return;
   }
   std::fprintf(stderr, "%s\n", sText);
-  CMD_Log(sText);
-  CMD_SetExitCode(CMD_IsExitGiven() ? ExitCode : 0);
+  if (_Held.size() == ERR_MAX_HELD) _Held.pop_front();
+  _Held.emplace_back(sText);
 }
 
 void ERR_Report(const char* sText) { _Report(sText ? sText : "", 1); }

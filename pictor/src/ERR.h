@@ -1,6 +1,7 @@
 /*
- * ERR: the single message channel of Pictor. In window mode a text is shown in a message
- * box; in batch mode it goes to "Pictor.log" (and stderr) and sets the exit code.
+ * ERR: the single message channel of Pictor. Every text is handed to the sink that a front
+ * end installed: the command line's while its batch runs (log file, stderr, exit code), the
+ * window's (message box) while it is open. The channel itself knows neither front end.
  */
 #ifndef ERR_H
 #define ERR_H
@@ -17,8 +18,16 @@ const char* ERR_GetCmdText(int Number);
 /* Number of texts reported so far in this run (lets a caller tell whether a callee has
    already explained a failure). */
 unsigned ERR_GetCount(void);
-/* The window's message box. Until one is set (no window yet) texts outside the batch go to
-   stderr. */
+/* A sink receives each text with the exit code the text stands for in a batch (message
+   number + 1 for ERR_ReportCmd, 1 for ERR_Report). */
+typedef void (*ERR_SINK)(const char* sText, int ExitCode);
+/* Installs pfSink (nullptr: none) and returns the sink it replaces. Without a sink a text
+   goes to stderr and is held (the last ERR_MAX_HELD) for the next front end. */
+ERR_SINK ERR_SetSink(ERR_SINK pfSink);
+/* Hands the held texts, oldest first, to the installed sink and forgets them. */
+void ERR_FlushHeld(void);
+#define ERR_MAX_HELD 16
+/* A sink that ignores the exit code (tests, fuzz targets, tools over the library). */
 void ERR_SetMessageHandler(void (*pfShow)(const char* sText));
 
 #endif

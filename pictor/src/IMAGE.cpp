@@ -337,6 +337,12 @@ void UNDO_Pop(void) {
   _apUndo[UNDO_NUM_SLOTS - 1] = nullptr;
 }
 
+void UNDO_Discard(void) {
+  IMAGE_Delete(_apUndo[0]);
+  std::memmove(&_apUndo[0], &_apUndo[1], sizeof(_apUndo[0]) * (UNDO_NUM_SLOTS - 1));
+  _apUndo[UNDO_NUM_SLOTS - 1] = nullptr;
+}
+
 void UNDO_Clear(void) {
   for (auto& p : _apUndo) {
     IMAGE_Delete(p);

@@ -110,6 +110,8 @@ void IMAGE_SetSourcePath(const char* sPath);
 void UNDO_Push(void);
 void UNDO_Pop(void);
 void UNDO_Clear(void);
+/* Forgets the most recent slot without restoring it (a command that pushed and then failed). */
+void UNDO_Discard(void);
 /* Undo slot n (0 = most recent), for tests and the window. */
 IMAGE_DATA* UNDO_GetSlot(int n);
 

@@ -1,10 +1,14 @@
 /*
  * Pictor program entry: reads the settings, runs the command-line batch and either returns
- * its exit code ("exit" given) or goes on to the window.
+ * its exit code ("exit" given) or goes on to the window. No application object exists
+ * before the window really opens, so a batch with -exit needs no display.
  */
 #include "CLI.h"
 #include "CMD.h"
 #include "SETTINGS.h"
+#ifdef PICTOR_HAS_WINDOW
+#include "UI.h"
+#endif
 
 #include <cstdio>
 
@@ -13,7 +17,8 @@ static const CLI_PROGRAM _Program = {
   "Converts images (BMP, PNG, GIF, JPEG, streamed RLE bitmaps) into the C bitmap sources,\n"
   "streamed bitmaps and palette files the Nuvel target library draws. With options it runs\n"
   "them as a batch in the order given (-exit ends the program afterwards); messages go to\n"
-  "Pictor.log in the current folder and to stderr.",
+  "Pictor.log in the current folder and to stderr. Without -exit it then opens its window\n"
+  "with the resulting image (messages as message boxes).",
   CMD_GetHelpText};
 
 int main(int argc, char** argv) {
@@ -21,10 +26,12 @@ int main(int argc, char** argv) {
   if (rc >= 0) return rc;
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   SETTINGS_Read();
-  char acVersion[16];
-  std::snprintf(acVersion, sizeof acVersion, "%d.%.2d", PICTOR_VERSION_MAJOR, PICTOR_VERSION_MINOR);
   CMD_Process("Pictor.log", argc, argv);
   if (CMD_IsExitRequested()) return CMD_GetExitCode();
-  std::printf("Pictor %s: the window is not built yet.\n", acVersion);
+#ifdef PICTOR_HAS_WINDOW
+  return UI_Run(argc, argv);
+#else
+  std::fprintf(stderr, "pictor: this build has no window; end the batch with -exit.\n");
   return CMD_GetExitCode();
+#endif
 }

@@ -29,7 +29,8 @@ class Batch : public ::testing::Test {
   }
   RunResult Pictor(std::vector<std::string> args) {
     args.insert(args.begin(), Program("pictor").string());
-    return testutil::Run(args, dir.path());
+    // No display: a run that would go on to the window says so and ends.
+    return testutil::Run(args, dir.path(), {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
   }
   bool HasLog() { return fs::exists(dir / "Pictor.log"); }
   std::string Log() { return ReadText(dir / "Pictor.log"); }
@@ -154,7 +155,8 @@ TEST_F(Batch, QueueAndArgumentLimits) {
 }
 
 TEST_F(Batch, WindowStartsAndHelp) {
-  // File name only: no batch; a load error is shown (stderr until the window exists), no log.
+  // File name only: no batch; a load error is held for the window (and written to stderr), no
+  // log. Without a display the program says it cannot open the window.
   RunResult r = Pictor({"img/none.bmp"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.err, "File not found.\n");

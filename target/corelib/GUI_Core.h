@@ -39,6 +39,8 @@ void GUI_ALLOC_FailNth(int n);       /* n >= 1: the n-th allocation from now fai
 int GUI_ALLOC_GetNumLiveBlocks(void); /* fixed blocks and handles not yet freed */
 int GUI_ALLOC_GetNumAllocs(void);    /* allocation requests so far (failed ones included) */
 int GUI_ALLOC_GetNumLocks(void);     /* handles locked and not unlocked */
+U32 GUI_ALLOC_GetNumUsedBytes(void); /* bytes of the blocks not yet freed */
+U32 GUI_ALLOC_GetPeakBytes(int Reset); /* most bytes in use at once; Reset: start again from now */
 
 /* ---- Fill and copy routines (replaceable) ------------------------------------------------ */
 extern void *(*GUI__pfMemset)(void *pDest, int Fill, size_t NumBytes);
@@ -291,7 +293,7 @@ int GUI__IsAlphaEnabled(void);
 void GUI__FillRectColor(int x0, int y0, int x1, int y1, LCD_COLOR Color);
 /* Gradients (window coordinates): H runs from Color0 at x0 to Color1 at x1 over rows y0 ... y1,
  * V from y0 to y1 over columns x0 ... x1. Each channel (transparency too) at position i of n + 1
- * steps is c0 + (c1 - c0) * i / n, rounded to the nearest. */
+ * steps is c0 + (c1 - c0) * i / n, rounded to the nearest (halves away from c0). */
 void GUI_DrawGradientH(int x0, int y0, int x1, int y1, LCD_COLOR Color0, LCD_COLOR Color1);
 void GUI_DrawGradientV(int x0, int y0, int x1, int y1, LCD_COLOR Color0, LCD_COLOR Color1);
 

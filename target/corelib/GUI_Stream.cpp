@@ -178,6 +178,22 @@ bool NextValue(READER *r, RLE *s, KIND k, U8 *pOut) {
   return Bytes(r, pOut, vb);
 }
 
+/* n bytes at Off, however few bytes each call of the get-data function delivers. */
+bool ReadAt(GUI_GET_DATA_FUNC *pfGetData, void *p, U32 Off, U8 *pDest, unsigned n) {
+  while (n) {
+    const U8 *pData = pDest;
+    int k = pfGetData(p, &pData, n, Off);
+    if (k <= 0 || (unsigned)k > n) {
+      return false;
+    }
+    if (pData != pDest) {
+      memcpy(pDest, pData, (size_t)k);
+    }
+    pDest += k, Off += (U32)k, n -= (unsigned)k;
+  }
+  return true;
+}
+
 const unsigned kPiece = 248;  /* pixels per piece: a multiple of 8, at most 254 */
 
 }  // namespace
@@ -199,11 +215,10 @@ int GUI_GetStreamedBitmapInfo(const void *p, GUI_BITMAPSTREAM_INFO *pInfo) {
 
 int GUI_GetStreamedBitmapInfoEx(GUI_GET_DATA_FUNC *pfGetData, void *p, GUI_BITMAPSTREAM_INFO *pInfo) {
   U8 aHeader[GUI_BITMAPSTREAM_HEADER_SIZE];
-  const U8 *pData = aHeader;
-  if (!pfGetData || !pInfo || pfGetData(p, &pData, sizeof aHeader, 0) != (int)sizeof aHeader) {
+  if (!pfGetData || !pInfo || !ReadAt(pfGetData, p, 0, aHeader, sizeof aHeader)) {
     return 1;
   }
-  return GUI_GetStreamedBitmapInfo(pData, pInfo);
+  return GUI_GetStreamedBitmapInfo(aHeader, pInfo);
 }
 
 int GUI_CreateBitmapFromStream(GUI_BITMAP *pBMP, GUI_LOGPALETTE *pPAL, const void *p) {
@@ -268,11 +283,9 @@ void GUI_DrawStreamedBitmapExAuto(GUI_GET_DATA_FUNC *pfGetData, void *p, int x, 
   static U8 s_aRow[2 + kPiece * 4 + 4];
   static LCD_COLOR s_aPal[256];
   U8 aHeader[GUI_BITMAPSTREAM_HEADER_SIZE];
-  const U8 *pHead = aHeader;
   HEADER h;
   const FORMAT *f;
-  if (!pfGetData || pfGetData(p, &pHead, sizeof aHeader, 0) != (int)sizeof aHeader ||
-      !(f = Parse(pHead, &h))) {
+  if (!pfGetData || !ReadAt(pfGetData, p, 0, aHeader, sizeof aHeader) || !(f = Parse(aHeader, &h))) {
     return;
   }
   READER *r = &s_Reader;

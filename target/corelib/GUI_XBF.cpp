@@ -47,11 +47,12 @@ bool Fetch(const GUI_FONT *f, U16 c, bool NeedData, CHAR *pChar) {
   i->XPos = (I16)Get16(aHead + 6);
   i->YPos = (I16)Get16(aHead + 8);
   pChar->BytesPerLine = (int)Get16(aHead + 10);
-  unsigned Planes = kFrm ? 2 : 1;
-  unsigned Need = 12 + Planes * (unsigned)pChar->BytesPerLine * i->YSize;
-  if (pChar->BytesPerLine < (i->XSize * kBpp + 7) / 8 || Need != NumBytes) {
+  const uint64_t Planes = kFrm ? 2 : 1;
+  const uint64_t Size = 12 + Planes * (uint64_t)pChar->BytesPerLine * i->YSize;  /* no wrap */
+  if (pChar->BytesPerLine < (i->XSize * kBpp + 7) / 8 || Size != NumBytes) {
     return false;
   }
+  const unsigned Need = (unsigned)Size;
   i->pData = nullptr;
   if (!NeedData || Need == 12) {
     return true;

@@ -338,7 +338,7 @@ TEST_F(Kivo, FailedSetupLeavesTheLayoutToALaterDispose) {
   // job 8 with a translucent colour keeps the transparency flag
   WM_MESSAGE Msg = {KIVO_MSG_GET_JOBS, b, 0, {nullptr}};
   WM_SendMessage(b, &Msg);
-  ASSERT_EQ(1, (int)Msg.hWinSrc);
+  ASSERT_EQ(1, Msg.MsgId);  // the answer's row count
   const KIVO_JOB *pJob = (const KIVO_JOB *)Msg.Data.p;
   ASSERT_EQ(8, pJob->Job);
   KIVO_PARA aPara[6] = {};
@@ -386,6 +386,30 @@ TEST_F(Kivo, AllocationFailureAtEachStepOfScreenCreationLeavesNothingBehind) {
     WM_DeleteWindow(h);
     EXPECT_EQ(Base, GUI_ALLOC_GetNumLiveBlocks()) << "failing allocation " << k;
   }
+}
+
+std::string g_Drawn;
+void RecordDraw(const KIVO_DRAW *pDraw, int x, int y) {
+  g_Drawn += std::string((const char *)pDraw->pData) + "@" + std::to_string(x) + "," + std::to_string(y) + " ";
+}
+
+TEST(KivoDrawObject, AlignmentUsesTheTextAlignmentValues) {
+  const KIVO_DRAW Draw = {RecordDraw, "d", 10, 4};
+  const GUI_RECT Rect = {100, 200, 149, 219};  // 50 x 20
+  struct {
+    int Align, dx, dy;
+  } const aCase[] = {{0, 0, 0}, {1, 40, 0}, {2, 20, 0}, {4, 0, 16}, {12, 0, 8}, {2 | 12, 20, 8}, {1 | 4, 40, 16}};
+  for (const auto &c : aCase) {
+    g_Drawn.clear();
+    KIVO_DrawObject(&Draw, &Rect, c.Align, 3, 5);
+    EXPECT_EQ("d@" + std::to_string(3 + c.dx) + "," + std::to_string(5 + c.dy) + " ", g_Drawn) << c.Align;
+  }
+  g_Drawn.clear();
+  KIVO_DrawObjectAt(&Draw, -2, 7);
+  const KIVO_DRAW None = {nullptr, "n", 1, 1};
+  KIVO_DrawObject(&None, &Rect, 0, 0, 0);
+  KIVO_DrawObjectAt(&None, 0, 0);
+  EXPECT_EQ("d@-2,7 ", g_Drawn);
 }
 
 // ---- Variables ----------------------------------------------------------------------------

@@ -64,7 +64,16 @@ RunResult Run(const std::vector<std::string>& argv, const fs::path& cwd, const s
   for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<std::string> envStore;
-  for (char** e = environ; *e; e++) envStore.emplace_back(*e);
+  // An extra "NAME=value" replaces the inherited value of NAME.
+  auto overridden = [&](const char* e) {
+    for (auto& x : extraEnv) {
+      size_t eq = x.find('=');
+      if (eq != std::string::npos && std::strncmp(e, x.c_str(), eq + 1) == 0) return true;
+    }
+    return false;
+  };
+  for (char** e = environ; *e; e++)
+    if (!overridden(*e)) envStore.emplace_back(*e);
   for (auto& e : extraEnv) envStore.push_back(e);
   std::vector<char*> env;
   for (auto& e : envStore) env.push_back(const_cast<char*>(e.c_str()));

@@ -74,6 +74,38 @@ void SelectVar(KIVO_VAR *pVar) {
   WM_SendMessage(KIVO_GetVarWin(), &Msg);
 }
 
+/* ---- Object lookup ----
+ * Generated screens name their objects in creation order: setup items follow the create items
+ * and rules mostly refer to the object made just before. The last object found, and the one
+ * after it, are therefore tried before the tree is searched. Ids are unique within a screen. */
+
+WM_HWIN s_hHint;
+
+bool IsInside(WM_HWIN h, WM_HWIN hTop) {
+  for (h = WM_GetParent(h); h; h = WM_GetParent(h)) {
+    if (h == hTop) {
+      return true;
+    }
+  }
+  return false;
+}
+
+WM_HWIN FindObject(WM_HWIN hTop, int Id) {
+  if (WM_IsWindow(s_hHint)) {
+    WM_HWIN aTry[2] = {s_hHint, WM_GetNextSibling(s_hHint)};
+    for (WM_HWIN h : aTry) {
+      if (h && WM_GetId(h) == Id && IsInside(h, hTop)) {
+        return s_hHint = h;
+      }
+    }
+  }
+  WM_HWIN h = WM_GetDialogItem(hTop, Id);
+  if (h) {
+    s_hHint = h;
+  }
+  return h;
+}
+
 /* ---- Layout ---- */
 
 bool IsObject(WM_HWIN hWin) { return (WM_GetStatus(hWin) & WM_CF_OBJECT) != 0; }
@@ -145,7 +177,7 @@ bool ApplyRule(WM_HWIN hWin, KIVO_DISPOSE *pD, int i) {
       break;
     case KIVO_MODE_BESIDE_OBJECT:
     case KIVO_MODE_ALIGN_OBJECT: {
-      WM_HWIN hO = WM_GetDialogItem(hParent, c.ObjId);
+      WM_HWIN hO = FindObject(hParent, c.ObjId);
       int Edge = c.Mode == KIVO_MODE_BESIDE_OBJECT ? KIVO_GetOpponent(i) : i;
       int e;
       if (!hO || hO == hWin || !GetObjectEdge(hO, Edge, &e)) {
@@ -337,16 +369,18 @@ WM_HWIN KIVO_CreateRoot(KIVO_ROOT_INFO *pRootInfo, WM_HWIN hParent) {
   const int IdRoot = WM_GetId(hWin);
   for (int i = 1; i < pRootInfo->NumCreate; i++) {
     const KIVO_CREATE_ITEM &Item = aItem[i];
-    WM_HWIN hP = Item.ParentId == 0 || Item.ParentId == IdRoot ? hWin : WM_GetDialogItem(hWin, Item.ParentId);
+    WM_HWIN hP = Item.ParentId == 0 || Item.ParentId == IdRoot ? hWin : FindObject(hWin, Item.ParentId);
     if (hP && Item.pfCreate) {  /* an object whose parent is missing is not created */
-      Item.pfCreate(&Item.Dispose, hP, Item.Id);
+      if (WM_HWIN hNew = Item.pfCreate(&Item.Dispose, hP, Item.Id)) {
+        s_hHint = i == 1 ? hNew : s_hHint;
+      }
     }
   }
   pRootInfo->hWin = hWin;
   int r = 0;
   for (int i = 0; i < pRootInfo->NumSetup && pRootInfo->aSetup; i++) {
     const KIVO_SETUP_ITEM &Setup = pRootInfo->aSetup[i];
-    WM_HWIN hTarget = Setup.Id == aItem[0].Id ? hWin : WM_GetDialogItem(hWin, Setup.Id);
+    WM_HWIN hTarget = Setup.Id == aItem[0].Id ? hWin : FindObject(hWin, Setup.Id);
     if (!hTarget) {
       continue;
     }

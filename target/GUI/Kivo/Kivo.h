@@ -21,7 +21,7 @@ typedef intptr_t KIVO_WORD;
 #define KIVO_MSG_GET_DISPOSE  (WM_USER + 0)   /* Data.p: the window's KIVO_DISPOSE */
 #define KIVO_MSG_GET_SETUP    (WM_USER + 1)   /* Data.p: its KIVO_SETUP_FUNC */
 #define KIVO_MSG_LANG_CHANGED (WM_USER + 2)
-#define KIVO_MSG_GET_JOBS     (WM_USER + 3)   /* Data.p: job table, hWinSrc: number of rows */
+#define KIVO_MSG_GET_JOBS     (WM_USER + 3)   /* Data.p: job table, MsgId: number of rows */
 #define KIVO_MSG_ROOT_CREATED (WM_USER + 4)
 #define KIVO_MSG_QUERY_KEEP   (WM_USER + 5)   /* Data.v bit 0: keep an invisible screen */
 #define KIVO_MSG_SET_VALUE    (WM_USER + 6)   /* Data.v: the value */
