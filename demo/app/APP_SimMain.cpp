@@ -142,7 +142,8 @@ int main(int argc, char **argv) {
     }
   }
   APP_Exit();
-  GUI_Exit();
+  GUI_Exit();  /* the runtime's exit hooks (its variable window) run here */
+  WM_Exit();
   SIM_End();
   std::printf("ended\n");
   return rc;
