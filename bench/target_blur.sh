@@ -12,26 +12,12 @@
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build/target-i386}
-LIB=$BUILD/target
-for l in nuvel_target nuvel_testbench nuvel_corelib; do
-  [ -f "$LIB/lib$l.a" ] || { echo "$LIB/lib$l.a not found (build the target-i386 preset first)" >&2; exit 1; }
-done
-command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
-WORK=$(mktemp -d /tmp/blur-bench.XXXXXX)
-trap 'rm -rf "$WORK"' EXIT INT TERM
-g++ -m32 -std=c++17 -O2 -g -o "$WORK/bench" "$ROOT/bench/target_blur_bench.cpp" \
-  -I"$ROOT/bench" -I"$ROOT/target/corelib" -I"$ROOT/target/GUI/MemDev" \
-  "$LIB/libnuvel_target.a" "$LIB/libnuvel_testbench.a" "$LIB/libnuvel_corelib.a"
+. "$ROOT/bench/target_bench.sh"
+tb_setup blur "$ROOT/bench/target_blur_bench.cpp"
 PIXELS=$((800 * 480))
-ipp() {
-  valgrind --tool=callgrind --toggle-collect=BenchRun --callgrind-out-file="$WORK/cg.$1.$2" \
-    "$WORK/bench" "$1" "$2" >/dev/null 2>"$WORK/cg.log" || { cat "$WORK/cg.log" >&2; exit 1; }
-  sed -n 's/^summary: *//p' "$WORK/cg.$1.$2" | awk -v p="$PIXELS" '{ printf "%.1f", $1 / p }'
-}
-. "$ROOT/bench/m4count.sh"
+ipp() { tb_callgrind BenchRun "$1.$2" "$1" "$2" | awk -v p="$PIXELS" '{ printf "%.1f", $1 / p }'; }
 M4=0
-if m4_available && m4_link "$WORK/bench.elf" "$ROOT/bench/target_blur_bench.cpp" -I"$ROOT/target/GUI/MemDev" \
-    2>"$WORK/m4.log"; then
+if m4_available && m4_link "$WORK/bench.elf" "$ROOT/bench/target_blur_bench.cpp" 2>"$WORK/m4.log"; then
   M4=1
 else
   echo "(Cortex-M4 counts skipped: build the target-m4 preset and install qemu-system-arm)" >&2

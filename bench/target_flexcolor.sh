@@ -14,15 +14,8 @@
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build/target-i386}
-LIB=$BUILD/target
-for l in nuvel_target nuvel_testbench nuvel_corelib; do
-  [ -f "$LIB/lib$l.a" ] || { echo "$LIB/lib$l.a not found (build the target-i386 preset first)" >&2; exit 1; }
-done
-WORK=$(mktemp -d /tmp/flexcolor-bench.XXXXXX)
-trap 'rm -rf "$WORK"' EXIT INT TERM
-g++ -m32 -std=c++17 -O2 -g -o "$WORK/bench" "$ROOT/bench/target_flexcolor_bench.cpp" \
-  -I"$ROOT/target/corelib" -I"$ROOT/target/GUI/DisplayDriver" -I"$ROOT/target/testbench" -I"$ROOT/bench" \
-  "$LIB/libnuvel_target.a" "$LIB/libnuvel_testbench.a" "$LIB/libnuvel_corelib.a"
+. "$ROOT/bench/target_bench.sh"
+tb_setup flexcolor "$ROOT/bench/target_flexcolor_bench.cpp"
 
 echo "== bytes on the bus (ratio = bytes / lower limit) =="
 "$WORK/bench" bus
@@ -34,12 +27,7 @@ echo
 command -v valgrind >/dev/null || { echo "valgrind not installed: instruction counts skipped" >&2; exit 0; }
 N=200
 PIXELS=$((N * 64 * 32))
-ir() {
-  valgrind --tool=callgrind --toggle-collect=BenchRun --callgrind-out-file="$WORK/cg.$1" \
-    "$WORK/bench" ipp "$1" "$N" >/dev/null 2>"$WORK/cg.$1.log" || { cat "$WORK/cg.$1.log" >&2; exit 1; }
-  sed -n 's/^summary: *//p' "$WORK/cg.$1"
-}
-. "$ROOT/bench/m4count.sh"
+ir() { tb_callgrind BenchRun "$1" ipp "$1" "$N"; }
 M4=0
 if m4_available && m4_link "$WORK/bench.elf" "$ROOT/bench/target_flexcolor_bench.cpp" 2>"$WORK/m4.log"; then
   M4=1

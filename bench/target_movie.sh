@@ -14,17 +14,11 @@
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build/target-i386}
-LIB=$BUILD/target
-for l in nuvel_target nuvel_testbench nuvel_corelib; do
-  [ -f "$LIB/lib$l.a" ] || { echo "$LIB/lib$l.a not found (build the target-i386 preset first)" >&2; exit 1; }
-done
 for t in ffmpeg ffprobe; do
   command -v $t >/dev/null || { echo "$t not installed (./nuvel deps)" >&2; exit 1; }
 done
-WORK=$(mktemp -d /tmp/movie-bench.XXXXXX)
-trap 'rm -rf "$WORK"' EXIT INT TERM
-g++ -m32 -std=c++17 -O2 -o "$WORK/bench" "$ROOT/bench/target_movie_bench.cpp" \
-  -I"$ROOT/bench" -I"$ROOT/target/corelib" "$LIB/libnuvel_target.a" "$LIB/libnuvel_testbench.a" "$LIB/libnuvel_corelib.a"
+. "$ROOT/bench/target_bench.sh"
+tb_setup movie "$ROOT/bench/target_movie_bench.cpp"
 MOVIE=$WORK/movie.avi
 ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25 -frames:v 300 -c:v mjpeg -q:v 5 \
   -pix_fmt yuvj420p -an "$MOVIE"
@@ -50,12 +44,9 @@ echo "$FRAMES" | awk -v d="$DRAWN" -v c="$CALLS" -v b="$BYTES" -v cc="$CCALLS" -
 # Instructions per frame, x86 and Cortex-M4.
 N=$(echo "$FRAMES" | awk '{ print $1 }')
 if command -v valgrind >/dev/null; then
-  valgrind --tool=callgrind --toggle-collect=BenchPlay --callgrind-out-file="$WORK/cg" "$WORK/bench" "$MOVIE" \
-    >/dev/null 2>"$WORK/cg.log" || { cat "$WORK/cg.log" >&2; exit 1; }
-  X86=$(sed -n 's/^summary: *//p' "$WORK/cg")
+  X86=$(tb_callgrind BenchPlay play "$MOVIE")
   awk -v i="$X86" -v n="$N" 'BEGIN { printf "instructions per frame  %.0f (x86, callgrind)\n", i / n }'
 fi
-. "$ROOT/bench/m4count.sh"
 if m4_available && m4_link "$WORK/bench.elf" "$ROOT/bench/target_movie_bench.cpp" 2>"$WORK/m4.log"; then
   M4=$(m4_insns "$WORK/bench.elf" "$MOVIE")
   awk -v i="$M4" -v n="$N" 'BEGIN { printf "instructions per frame  %.0f (Cortex-M4, emulated board)\n", i / n }'

@@ -18,15 +18,8 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build/target-i386}
 ARMBUILD=${2:-$ROOT/build/target-arm}
-LIB=$BUILD/target
-for l in nuvel_target nuvel_testbench nuvel_corelib; do
-  [ -f "$LIB/lib$l.a" ] || { echo "$LIB/lib$l.a not found (build the target-i386 preset first)" >&2; exit 1; }
-done
-WORK=$(mktemp -d /tmp/slin-bench.XXXXXX)
-trap 'rm -rf "$WORK"' EXIT INT TERM
-g++ -m32 -std=c++17 -O2 -o "$WORK/bench" "$ROOT/bench/target_slin_bench.cpp" \
-  -I"$ROOT/target/corelib" -I"$ROOT/target/GUI/DisplayDriver" -I"$ROOT/target/testbench" -I"$ROOT/bench" \
-  "$LIB/libnuvel_target.a" "$LIB/libnuvel_testbench.a" "$LIB/libnuvel_corelib.a"
+. "$ROOT/bench/target_bench.sh"
+tb_setup slin "$ROOT/bench/target_slin_bench.cpp"
 
 echo "== bytes on the bus, 60 UI frames (ratio = bytes / changed display bytes) =="
 "$WORK/bench"
@@ -34,12 +27,7 @@ echo "== bytes on the bus, 60 UI frames (ratio = bytes / changed display bytes) 
 if command -v valgrind >/dev/null; then
   N=200
   PIXELS=$((N * 64 * 32))
-  ir() {
-    valgrind --tool=callgrind --toggle-collect=BenchRun --callgrind-out-file="$WORK/cg.$1" \
-      "$WORK/bench" ipp "$1" "$N" >/dev/null 2>"$WORK/cg.$1.log" || { cat "$WORK/cg.$1.log" >&2; exit 1; }
-    sed -n 's/^summary: *//p' "$WORK/cg.$1"
-  }
-  . "$ROOT/bench/m4count.sh"
+  ir() { tb_callgrind BenchRun "$1" ipp "$1" "$N"; }
   M4=0
   if m4_available && m4_link "$WORK/bench.elf" "$ROOT/bench/target_slin_bench.cpp" 2>"$WORK/m4.log"; then M4=1; fi
   echo "== instructions per drawn pixel ($N fills of 64 x 32, S1D13700 1 bit, cache locked) =="

@@ -20,15 +20,8 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build/target-i386}
 ARMBUILD=${2:-$ROOT/build/target-arm}
-LIB=$BUILD/target
-for l in nuvel_target nuvel_testbench nuvel_corelib; do
-  [ -f "$LIB/lib$l.a" ] || { echo "$LIB/lib$l.a not found (build the target-i386 preset first)" >&2; exit 1; }
-done
-WORK=$(mktemp -d /tmp/spage-bench.XXXXXX)
-trap 'rm -rf "$WORK"' EXIT INT TERM
-g++ -m32 -std=c++17 -O2 -g -o "$WORK/bench" "$ROOT/bench/target_spage_bench.cpp" \
-  -I"$ROOT/bench" -I"$ROOT/target/corelib" -I"$ROOT/target/GUI/DisplayDriver" -I"$ROOT/target/testbench" \
-  "$LIB/libnuvel_target.a" "$LIB/libnuvel_testbench.a" "$LIB/libnuvel_corelib.a"
+. "$ROOT/bench/target_bench.sh"
+tb_setup spage "$ROOT/bench/target_spage_bench.cpp"
 
 echo "== bytes on the bus, 60 UI frames (ratio = bytes / changed display bytes) =="
 "$WORK/bench" bus
@@ -38,13 +31,8 @@ echo "== bytes on the bus, 60 UI frames (ratio = bytes / changed display bytes) 
 command -v valgrind >/dev/null || { echo "valgrind not installed: instruction counts skipped" >&2; exit 0; }
 N=200
 PIXELS=$((N * 64 * 32))
-ir() {
-  valgrind --tool=callgrind --toggle-collect=BenchRun --callgrind-out-file="$WORK/cg.$1" \
-    "$WORK/bench" ipp "$1" "$N" >/dev/null 2>"$WORK/cg.$1.log" || { cat "$WORK/cg.$1.log" >&2; exit 1; }
-  sed -n 's/^summary: *//p' "$WORK/cg.$1"
-}
+ir() { tb_callgrind BenchRun "$1" ipp "$1" "$N"; }
 # The same measurement on the emulated Cortex-M4 (target-m4 build), when it is there.
-. "$ROOT/bench/m4count.sh"
 M4=0
 if m4_available && m4_link "$WORK/bench.elf" "$ROOT/bench/target_spage_bench.cpp" 2>"$WORK/m4.log"; then
   M4=1

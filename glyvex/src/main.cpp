@@ -10,6 +10,9 @@
 #include "GLYVEX.h"
 #include "SETTINGS.h"
 #include "UNI.h"
+#ifdef GLYVEX_WITH_WINDOW
+#include "GUI.h"
+#endif
 
 #include <cstdio>
 #include <string>
@@ -23,7 +26,8 @@ static const CLI_PROGRAM _Program = {
   "glyvex", "Nuvel Glyvex", "glyvex [FONTFILE] [-OPTION<PARAMETERS>...]",
   "Turns installed fonts (or font files) into C font sources, binary and system-independent\n"
   "fonts for the Nuvel target library. Options are written with '-' or '/' and their\n"
-  "parameters in the same word and run in order; -exit ends the program after the job.\n"
+  "parameters in the same word and run in order; -exit ends the program after the job,\n"
+  "without it the window opens afterwards (with the New dialogs when nothing was given).\n"
   "Errors go to Glyvex.err in the current folder and to stderr.",
   _Options};
 
@@ -38,8 +42,14 @@ int main(int argc, char** argv) {
   int ended = !failed && CMDLINE_RunQueue();
   int rc = (failed || ERR_GetErrorFlag()) ? 1 : 0;
   if (!ended && !failed && !ERR_GetQuitRequested()) {
-    std::printf("%s: the window is not built yet; use the command line (glyvex -? lists the options).\n",
+    /* No -exit: the window opens (a batch that ends never needs a display). */
+#ifdef GLYVEX_WITH_WINDOW
+    ERR_SetCmdLineMode(0);
+    rc = GUI_Main(argc, argv, argc <= 1, CMDLINE_GetShowWindow());
+#else
+    std::printf("%s: built without its window; use the command line (glyvex -? lists the options).\n",
                 GLYVEX_GetTitle());
+#endif
   }
   FONT_Delete(CMDLINE_pFont);
   CMDLINE_pFont = nullptr;

@@ -120,12 +120,13 @@ struct Glyvex {
 
 const std::string kCreate = "-createDejaVu Sans,REGULAR,16,STD,UC16";
 
-TEST(CmdLineProgram, StartWithoutArgumentsAndHelp) {
+TEST(CmdLineProgram, StartWithoutArgumentsOpensTheWindowAndHelp) {
   Glyvex g;
-  RunResult r = g.Run({});
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.out.find("window is not built yet"), std::string::npos);
-  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+  // Without arguments the window opens (with the New dialogs) and the program runs until it
+  // is closed: still running when timeout ends it.
+  RunResult r = Exec({"timeout", "2", Program("glyvex").string()}, g.dir.path(), {"QT_QPA_PLATFORM=offscreen"});
+  EXPECT_EQ(r.exitCode, 124) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
   r = g.Run({"-?"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, CMDLINE_GetOptionList());
