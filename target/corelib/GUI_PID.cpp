@@ -1,13 +1,16 @@
 /*
- * GUI_PID: pointer input (see WM_Motion.h). States are processed as they are stored: the
- * press captures the window under the pointer, which then gets every WM_TOUCH until the
- * release, unless the window-motion service takes the pointer away.
+ * GUI_PID: pointer input (see GUI_PID.h). States are processed as they are stored: the press
+ * captures the window under the pointer, which then gets every WM_TOUCH until the release,
+ * unless the window-motion service takes the pointer away. The last state and a count of
+ * changes are kept for applications that poll.
  */
+#include "GUI_PID.h"
 #include "WM_Motion.h"
 
 namespace {
 
-GUI_PID_STATE s_State;
+GUI_PID_STATE s_State = {-1, -1, 0, 0};
+U32 s_NumEvents;
 WM_HWIN s_hCapture;
 
 void SendTouch(WM_HWIN hWin, const GUI_PID_STATE *pState) {
@@ -31,6 +34,10 @@ void GUI_PID_StoreState(const GUI_PID_STATE *pState) {
     return;
   }
   const GUI_PID_STATE State = *pState;
+  if (State.x != s_State.x || State.y != s_State.y || State.Pressed != s_State.Pressed ||
+      State.Layer != s_State.Layer) {
+    s_NumEvents++;
+  }
   const bool WasPressed = s_State.Pressed != 0;
   s_State = State;
   if (State.Pressed && !WasPressed) {
@@ -56,12 +63,15 @@ void GUI_PID_StoreState(const GUI_PID_STATE *pState) {
   }
 }
 
-void GUI_PID_GetState(GUI_PID_STATE *pState) {
+int GUI_PID_GetState(GUI_PID_STATE *pState) {
   if (pState) {
     *pState = s_State;
   }
+  return s_State.Pressed;
 }
 
-WM_HWIN GUI_PID_GetCapture(void) { return WM_IsWindow(s_hCapture) ? s_hCapture : 0; }
+U32 GUI_PID_GetNumEvents(void) { return s_NumEvents; }
+
+I32 GUI_PID_GetCapture(void) { return WM_IsWindow(s_hCapture) ? s_hCapture : 0; }
 
 }  // extern "C"

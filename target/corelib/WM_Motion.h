@@ -2,11 +2,7 @@
  * WM_Motion.h: pointer input and the window-motion service (stand-in core library, see GUI.h).
  * C-compatible (C99 and C++).
  *
- * Pointer input: GUI_PID_StoreState hands the core one pointer state (screen coordinates) and
- * is processed at once. A press captures the top-most visible window under the pointer, which
- * receives WM_TOUCH with the state in its own coordinates for the press, every move while
- * pressed and the release. When the press turns into a motion, the captured window receives
- * WM_TOUCH with a null state instead (the pointer was taken from it) and nothing more.
+ * Pointer input is GUI_PID.h's; a press that turns into a motion is taken from its window.
  *
  * Window motion (WM_MOTION_Enable): on a press, the window under the pointer and then its
  * ancestors are sent WM_MOTION with WM_MOTION_INIT until one answers with a motion axis in
@@ -23,24 +19,12 @@
 #ifndef WM_MOTION_H
 #define WM_MOTION_H
 
+#include "GUI_PID.h"
 #include "WM.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* ---- Pointer input ---- */
-typedef struct {
-  int x, y;
-  U8 Pressed;
-  U8 Layer;
-} GUI_PID_STATE;
-
-#define WM_TOUCH 12                  /* Data.p: const GUI_PID_STATE * (window coordinates) or null */
-
-void GUI_PID_StoreState(const GUI_PID_STATE *pState);
-void GUI_PID_GetState(GUI_PID_STATE *pState);   /* the last state stored */
-WM_HWIN GUI_PID_GetCapture(void);               /* the window the press went to, 0 if none */
 
 /* ---- Window motion ---- */
 #define WM_MOTION 70                 /* Data.p: WM_MOTION_INFO *, hWinSrc: the window itself */
