@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs inside the virtual display of steps/40-road.sh: starts nuvelview, finds the layer's
-# image on the screen, clicks the buttons of the sample application with xdotool (press and
-# release 150 ms apart, as a hand would) and saves one screenshot of the layer per screen.
+# image on the screen, clicks the switch and the buttons of the sample application with
+# xdotool (press and release 150 ms apart, as a hand would), swipes between the home and the
+# text screen (a drag across the layer in 20-pixel steps) and saves one screenshot of the
+# layer per screen.
 #   road-viewer.sh BIN_DIR   (NUVEL_ROAD_OUT, NUVEL_ROAD_LOG set)
 set -euo pipefail
 BIN="$1"
@@ -48,13 +50,51 @@ click() {  # click X Y: layer coordinates
   sleep 0.05
   xdotool mousemove $((X0 + 400)) $((Y0 + 300))
 }
+drag() {  # drag X0 X1 Y: layer coordinates, pressed from X0 to X1
+  local x="$1" step=20
+  [ "$2" -lt "$1" ] && step=-20
+  xdotool mousemove $((X0 + x)) $((Y0 + $3))
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.05
+  while [ $(( (x - $2) * step )) -lt 0 ]; do
+    x=$((x + step))
+    xdotool mousemove $((X0 + x)) $((Y0 + $3))
+    sleep 0.03
+  done
+  sleep 0.05
+  xdotool mouseup 1
+  sleep 0.05
+  xdotool mousemove $((X0 + 400)) $((Y0 + 300))
+}
+wait_click() {  # wait_click ID BEFORE: until a click on ID was reported more than BEFORE times
+  for _ in $(seq 100); do
+    [ "$(grep -c "^click $1\$" "$LOG" || true)" -gt "$2" ] && return 0
+    sleep 0.05
+  done
+  echo "Road: the simulation did not see the click on object $1 (log: $LOG)" >&2
+  exit 1
+}
 
 shot screen0-home
+# The switch (object 9 at 24,188 60x24) on: its thumb moves to the right, its track turns green.
+click 40 200
+wait_click 9 0
+shot screen0-home-switch-on
 # Home -> text ("Weiter" at 200,180 100x40), text -> picture, picture -> home ("Zurück" at 20,180).
 for step in "250 200 1 text" "250 200 2 picture" "70 200 0 home-again"; do
   set -- $step
   before="$(grep -c "^screen $3\$" "$LOG" || true)"
   click "$1" "$2"
+  wait_screen "$3" "$before"
+  shot "screen$3-$4"
+done
+# Swipes: dragged left, home brings the text screen in from the right; dragged right, the text
+# screen brings home back.
+for step in "280 40 1 text-swiped" "40 280 0 home-swiped-back"; do
+  set -- $step
+  before="$(grep -c "^screen $3\$" "$LOG" || true)"
+  drag "$1" "$2" 120
   wait_screen "$3" "$before"
   shot "screen$3-$4"
 done

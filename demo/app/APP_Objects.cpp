@@ -2,9 +2,14 @@
  * The sample application's own object kinds for generated screens, built like the runtime's
  * box: an object window (WM_CF_OBJECT) that keeps its layout record, answers the runtime's
  * messages and paints from what its setup command gave it. Text: a UTF-8 string in a font and
- * colour, aligned in the object. Image: a KIVO_DRAW resource, aligned in the object.
+ * colour, aligned in the object; the pointer input it gets goes on to its parent, so that a
+ * label does not hide its button from the pointer. Image: a KIVO_DRAW resource, aligned in
+ * the object. Button: the runtime's box (colours, gradients, its setup commands) that tells
+ * its screen when a press reaches it and when that press is released over it.
  */
 #include "APP.h"
+
+#include "GUI_PID.h"
 
 namespace {
 
@@ -72,6 +77,13 @@ void Callback(WM_MESSAGE *pMsg) {
   }
   OBJ *p = Get(hWin);
   switch (pMsg->MsgId) {
+    case WM_TOUCH:
+      if (kCommand == APP_SETUP_TEXT && WM_GetParent(hWin)) {
+        WM_MESSAGE Msg = *pMsg;
+        Msg.hWin = WM_GetParent(hWin);
+        WM_SendMessage(Msg.hWin, &Msg);
+      }
+      break;
     case WM_PAINT:
       if (p) {
         if (kCommand == APP_SETUP_TEXT) PaintText(hWin, p);
@@ -105,9 +117,68 @@ WM_HWIN Create(const KIVO_DISPOSE *pDispose, WM_HWIN hParent, int Id) {
   return h;
 }
 
+/* Buttons: boxes whose callback is wrapped. One press at a time: the button it went to. */
+WM_CALLBACK *s_cbBox;
+WM_HWIN s_hPressed;
+
+void NotifyScreen(WM_HWIN hWin, int Code) {
+  WM_MESSAGE Msg = {WM_NOTIFY_PARENT, WM_GetParent(hWin), hWin, {nullptr}};
+  Msg.Data.v = Code;
+  WM_SendMessage(Msg.hWin, &Msg);
+}
+
+void cbButton(WM_MESSAGE *pMsg);
+
+/* The box's setup checks that the window is a box by its callback: it runs with the box's. */
+int SetupButton(const KIVO_SETUP_ITEM *pSetup, WM_HWIN hWin) {
+  WM_SetCallback(hWin, s_cbBox);
+  int r = WM_OBJECT_BOX_Setup(hWin, pSetup);
+  WM_SetCallback(hWin, cbButton);
+  return r;
+}
+
+void cbButton(WM_MESSAGE *pMsg) {
+  WM_HWIN hWin = pMsg->hWin;
+  if (pMsg->MsgId == KIVO_MSG_GET_SETUP) {
+    pMsg->Data.p = (const void *)SetupButton;
+    return;
+  }
+  if (pMsg->MsgId != WM_TOUCH) {
+    if (s_cbBox) s_cbBox(pMsg);
+    return;
+  }
+  /* The state in the message may be a label's: the button looks at the pointer itself. */
+  GUI_PID_STATE State;
+  GUI_PID_GetState(&State);
+  GUI_RECT r;
+  WM_GetWindowRectEx(hWin, &r);
+  const bool Over = State.x >= r.x0 && State.x <= r.x1 && State.y >= r.y0 && State.y <= r.y1;
+  if (!pMsg->Data.p) {  /* the press became a motion */
+    s_hPressed = 0;
+  } else if (State.Pressed & 1) {
+    if (s_hPressed != hWin) {
+      s_hPressed = hWin;
+      NotifyScreen(hWin, APP_NOTIFICATION_PRESSED);
+    }
+  } else if (s_hPressed == hWin) {
+    s_hPressed = 0;
+    if (Over) {
+      NotifyScreen(hWin, APP_NOTIFICATION_RELEASED);  /* may delete the button's screen */
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" {
+
+WM_HWIN APP_OBJECT_BUTTON_Create(const KIVO_DISPOSE *pDispose, WM_HWIN hParent, int Id) {
+  WM_HWIN h = WM_OBJECT_BOX_Create(pDispose, hParent, Id);
+  if (h) {
+    s_cbBox = WM_SetCallback(h, cbButton);
+  }
+  return h;
+}
 
 WM_HWIN APP_OBJECT_TEXT_Create(const KIVO_DISPOSE *pDispose, WM_HWIN hParent, int Id) {
   return Create<APP_SETUP_TEXT>(pDispose, hParent, Id);

@@ -1,9 +1,11 @@
 /*
  * The sample application's screens as the screen builder writes them: per screen the create
  * items (item 0 the screen window, then the objects with their layout rules), the setup items
- * (colours, texts, images) and the actions (clicks that change the screen). The resources are
- * the converted assets (see convert.sh): the streamed bitmap of the logo (Pictor), the XBF font
- * DejaVu Sans 16 (Glyvex) and the strings (Textor), all carried in memory.
+ * (colours, texts, images, the switch's bitmaps), the actions (a button released: the runtime
+ * shifts to another screen) and the swipe record (dragged sideways, the neighbour screen comes
+ * along). The resources are the converted assets (see convert.sh): the streamed bitmap of the
+ * logo (Pictor), the XBF font DejaVu Sans 16 (Glyvex) and the strings (Textor), all carried in
+ * memory.
  */
 #include "APP.h"
 
@@ -30,6 +32,8 @@ const char acBack[] =
 #define INSET(l) {{{2, l, 0, 0}, {2, 0, 0, 0}, {2, 0, 0, 0}, {2, 0, 0, 0}}, 0, 0, 0, 0, 0, {0}, 0}
 
 #define BOX(Id, d) {WM_OBJECT_BOX_Create, Id, 0, d}
+#define BUTTON(Id, d) {APP_OBJECT_BUTTON_Create, Id, 0, d}
+#define SWITCHOBJ(Id, d) {WM_OBJECT_SWITCH_Create, Id, 0, d}
 #define TEXT(Id, Parent, d) {APP_OBJECT_TEXT_Create, Id, Parent, d}
 #define IMAGE(Id, d) {APP_OBJECT_IMAGE_Create, Id, 0, d}
 
@@ -37,8 +41,16 @@ const char acBack[] =
 #define SETTEXT(Id, s, Argb, Align) \
   {Id, APP_SETUP_TEXT, {{(KIVO_WORD)(Argb), 0, s}, {Align, 0, &APP_FontDejaVu16}}}
 #define SETIMAGE(Id, Align) {Id, APP_SETUP_IMAGE, {{0, 0, &APP_DrawLogo}, {Align, 0, nullptr}}}
-#define GOTO(IdSrc, IdScreen) \
-  {IdSrc, APP_CODE_CLICKED, IdScreen, 0, APP_SlotShowScreen, {{400, 0, nullptr}}, 0}
+/* Switch bitmaps (setup command 8): slots 0 and 1 the track off and on, 3 and 4 the thumb and
+   the pressed thumb; no disabled look. */
+#define P(a) {0, (KIVO_WORD)(a), nullptr}
+#define SETSWITCH(Id) \
+  {Id, 8, {P(APP_aSwitchOff), P(APP_aSwitchOn), P(0), P(APP_aThumb), P(APP_aThumbPressed), P(0)}}
+/* A button released: the runtime's job 14 shifts to the screen, the old one leaving to the left
+   (0) or to the right (1), linearly over 400 ms. */
+#define GOTO(IdSrc, IdScreen, Dir) \
+  {IdSrc, APP_NOTIFICATION_RELEASED, 0, 14, nullptr, \
+   {{IdScreen, 0, nullptr}, {Dir, 0, nullptr}, {0, 0, nullptr}, {400, 0, nullptr}, {0, 0, nullptr}, {0, 0, nullptr}}, 0}
 
 #define ALIGN_LEFT_VCENTER 12
 #define ALIGN_CENTER 14
@@ -52,8 +64,10 @@ const KIVO_CREATE_ITEM aHomeCreate[] = {
     IMAGE(4, AT(24, 64, 64, 32)),
     TEXT(5, 0, AT(104, 70, 200, 20)),
     BOX(6, AT(24, 120, 272, 4)),
-    BOX(7, AT(200, 180, 100, 40)),
+    BUTTON(7, AT(200, 180, 100, 40)),
     TEXT(8, 7, FILL),
+    SWITCHOBJ(9, AT(24, 188, APP_SWITCH_XSIZE, APP_SWITCH_YSIZE)),
+    TEXT(10, 0, AT(92, 188, 100, 24)),
 };
 const KIVO_SETUP_ITEM aHomeSetup[] = {
     COLOR(1, 0xFFF0F0F0),
@@ -64,8 +78,10 @@ const KIVO_SETUP_ITEM aHomeSetup[] = {
     COLOR(6, 0xFFE07030),
     COLOR(7, 0xFF578B2E),
     SETTEXT(8, acNext, 0xFFFFFFFF, ALIGN_CENTER),
+    SETSWITCH(9),
+    SETTEXT(10, "Switch", 0xFF202020, ALIGN_LEFT_VCENTER),
 };
-const KIVO_ACTION_ITEM aHomeAction[] = {GOTO(7, 101)};
+const KIVO_ACTION_ITEM aHomeAction[] = {GOTO(7, 101, 0)};
 
 /* ---- Screen 101: text ---- */
 const KIVO_CREATE_ITEM aTextCreate[] = {
@@ -76,9 +92,9 @@ const KIVO_CREATE_ITEM aTextCreate[] = {
     TEXT(4, 0, AT(16, 60, 296, 24)),
     BOX(5, AT(16, 100, 288, 48)),
     TEXT(6, 5, FILL),
-    BOX(7, AT(20, 180, 100, 40)),
+    BUTTON(7, AT(20, 180, 100, 40)),
     TEXT(8, 7, FILL),
-    BOX(9, AT(200, 180, 100, 40)),
+    BUTTON(9, AT(200, 180, 100, 40)),
     TEXT(10, 9, FILL),
 };
 const KIVO_SETUP_ITEM aTextSetup[] = {
@@ -93,7 +109,7 @@ const KIVO_SETUP_ITEM aTextSetup[] = {
     COLOR(9, 0xFF578B2E),
     SETTEXT(10, acNext, 0xFFFFFFFF, ALIGN_CENTER),
 };
-const KIVO_ACTION_ITEM aTextAction[] = {GOTO(7, 100), GOTO(9, 102)};
+const KIVO_ACTION_ITEM aTextAction[] = {GOTO(7, 100, 1), GOTO(9, 102, 0)};
 
 /* ---- Screen 102: picture ---- */
 const KIVO_GRADIENT_POINT aShade[] = {{0, 0xFF303030}, {0xFFFF, 0xFF909090}};
@@ -104,7 +120,7 @@ const KIVO_CREATE_ITEM aPictureCreate[] = {
     TEXT(3, 2, INSET(12)),
     BOX(4, AT(112, 76, 96, 64)),
     IMAGE(5, AT(112, 76, 96, 64)),
-    BOX(6, AT(20, 180, 100, 40)),
+    BUTTON(6, AT(20, 180, 100, 40)),
     TEXT(7, 6, FILL),
 };
 const KIVO_SETUP_ITEM aPictureSetup[] = {
@@ -116,12 +132,18 @@ const KIVO_SETUP_ITEM aPictureSetup[] = {
     COLOR(6, 0xFF606060),
     SETTEXT(7, acBack, 0xFFFFFFFF, ALIGN_CENTER),
 };
-const KIVO_ACTION_ITEM aPictureAction[] = {GOTO(6, 100)};
+const KIVO_ACTION_ITEM aPictureAction[] = {GOTO(6, 100, 1)};
 
 #define N(a) (I32)(sizeof a / sizeof a[0])
-KIVO_ROOT_INFO Home = {100, aHomeCreate, N(aHomeCreate), aHomeSetup, N(aHomeSetup), aHomeAction, N(aHomeAction), nullptr, 0};
-KIVO_ROOT_INFO Text = {101, aTextCreate, N(aTextCreate), aTextSetup, N(aTextSetup), aTextAction, N(aTextAction), nullptr, 0};
-KIVO_ROOT_INFO Picture = {102, aPictureCreate, N(aPictureCreate), aPictureSetup, N(aPictureSetup), aPictureAction, N(aPictureAction), nullptr, 0};
+#define CB (const void *)APP_cbScreen
+KIVO_ROOT_INFO Home = {100, aHomeCreate, N(aHomeCreate), aHomeSetup, N(aHomeSetup), aHomeAction, N(aHomeAction), CB, 0};
+KIVO_ROOT_INFO Text = {101, aTextCreate, N(aTextCreate), aTextSetup, N(aTextSetup), aTextAction, N(aTextAction), CB, 0};
+KIVO_ROOT_INFO Picture = {102, aPictureCreate, N(aPictureCreate), aPictureSetup, N(aPictureSetup), aPictureAction, N(aPictureAction), CB, 0};
+
+/* Swipes: home and text are neighbours; dragged left, home brings text in from the right
+   beside it, dragged right, text brings home in from the left. Snapping takes 300 ms. */
+const KIVO_SWIPE HomeSwipe = {0, KIVO_SWIPE_AXIS_X, 0, 0, 0, 0, (KIVO_WORD)&Text, 0, 300};
+const KIVO_SWIPE TextSwipe = {0, KIVO_SWIPE_AXIS_X, 0, (KIVO_WORD)&Home, 0, 0, 0, 0, 300};
 
 }  // namespace
 
@@ -129,6 +151,7 @@ extern "C" {
 
 KIVO_ROOT_INFO *APP_apRoot[] = {&Home, &Text, &Picture};
 const int APP_NumScreens = N(APP_apRoot);
+extern const KIVO_SWIPE *const APP_apSwipe[] = {&HomeSwipe, &TextSwipe, nullptr};
 
 extern const KIVO_RES_IMAGE APP_ResLogo = {nullptr, acLogo_dta};
 extern const KIVO_RES_FONT APP_ResDejaVu16 = {{0, 0}, 0, acDejaVu16_xbf};

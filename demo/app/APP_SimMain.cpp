@@ -1,8 +1,8 @@
 /*
  * The sample application in the PC simulation: one 320 x 240 layer of 24 bits per pixel in
  * the shared-memory section NuvelView reads, the viewer's mouse as pointer input. It prints
- * "ready" once the sections are published, "screen N" after every screen change and
- * "click ID" for every click, and ends on SIGINT, SIGTERM or SIGHUP (or after --exit-after
+ * "ready" once the sections are published, "screen N" after every screen change (by a button
+ * or a swipe) and "click ID" for every release on a button or the switch, and ends on SIGINT, SIGTERM or SIGHUP (or after --exit-after
  * milliseconds), removing its sections.
  */
 #include "APP.h"
@@ -27,15 +27,19 @@ double Now() {
    frames as the changes took. */
 void Bench(int NumChanges) {
   SIM_SetFramePacing(0);
-  GUI_X_ResetFrames();
+  const unsigned v0 = SIM_GetPixelVersion(0);
   double t0 = Now();
   for (int i = 0; i < NumChanges; i++) {
-    APP_ShowScreen((APP_GetScreen() + 1) % APP_NumScreens, 400);
-    APP_Exec();
-    SIM_Exec();
+    const int Next = (APP_GetScreen() + 1) % APP_NumScreens;
+    APP_ShowScreen(Next, 400);
+    for (int k = 0; k < 1000 && APP_GetScreen() != Next; k++) {
+      GUI_X_Delay(25);  /* the shift's frame time: one frame per pass */
+      APP_Exec();
+      SIM_Exec();
+    }
   }
   double tEffect = Now() - t0;
-  int Frames = GUI_X_GetNumFrames();
+  int Frames = (int)(SIM_GetPixelVersion(0) - v0);
   int Stride;
   unsigned char *p = SIM_GetLayerPixels(0, &Stride);
   size_t n = (size_t)Stride * APP_YSIZE;
@@ -63,7 +67,8 @@ int main(int argc, char **argv) {
           "usage: nuvel_sample_sim [--exit-after MS]\n"
           "Runs the sample application in the PC simulation: its display is the shared-memory\n"
           "section \"NuvelLCDMap\" (with \"NuvelGlobalMap\" and the presence window \"GUI\n"
-          "Simulation Mainframe\") that nuvelview shows; the viewer's mouse clicks the screens.\n"
+          "Simulation Mainframe\") that nuvelview shows; the viewer's mouse clicks and swipes\n"
+          "the screens.\n"
           "Names get the prefix $NUVEL_SIM_PREFIX. Ends on SIGINT, SIGTERM, SIGHUP.\n"
           "  --exit-after MS   end after MS milliseconds\n"
           "  --cycle MS        change to the next screen by itself every MS milliseconds\n"
@@ -119,7 +124,7 @@ int main(int argc, char **argv) {
     }
     std::printf("ready\nscreen %d\n", APP_GetScreen());
     std::fflush(stdout);
-    int Screen = APP_GetScreen(), Click = 0;
+    int Screen = APP_GetScreen(), NumClicks = APP_GetNumClicks();
     GUI_TIMER_TIME tNextCycle = GUI_GetTime() + (GUI_TIMER_TIME)CycleMs;
     while (ExitAfter != 0 && SIM_Delay(10)) {
       if (CycleMs && GUI_GetTime() >= tNextCycle) {
@@ -127,9 +132,9 @@ int main(int argc, char **argv) {
         tNextCycle = GUI_GetTime() + (GUI_TIMER_TIME)CycleMs;
       }
       APP_Exec();
-      if (APP_GetLastClick() != Click || APP_GetScreen() != Screen) {
-        Click = APP_GetLastClick();
-        if (Click) std::printf("click %d\n", Click);
+      if (APP_GetNumClicks() != NumClicks || APP_GetScreen() != Screen) {
+        if (APP_GetNumClicks() != NumClicks) std::printf("click %d\n", APP_GetLastClick());
+        NumClicks = APP_GetNumClicks();
         if (APP_GetScreen() != Screen) {
           Screen = APP_GetScreen();
           APP_Exec();  /* the new screen is painted before it is announced */

@@ -2,8 +2,9 @@
 # The whole road: the sample application's assets are converted by pictor, glyvex and textor,
 # the application is built for the PC simulation (32-bit, with nuvel_target and the stand-in
 # core) and for the Cortex-M4 (its size per section), the simulation runs, nuvelview attaches
-# to it on a virtual display, synthetic mouse clicks in the viewer walk through the screens
-# and one screenshot per screen is saved.
+# to it on a virtual display, synthetic mouse clicks in the viewer toggle the switch and walk
+# through the screens, synthetic drags swipe between two of them, and one screenshot per
+# screen is saved.
 set -euo pipefail
 OUT="$NUVEL_DEMO_OUT/road"
 APP="$NUVEL_ROOT/demo/app"

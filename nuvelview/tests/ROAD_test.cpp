@@ -1,6 +1,8 @@
 // The real viewer (offscreen) against the sample application running in the simulation (the
 // 32-bit program of the target-i386 tree): the layer window shows the section's pixels, follows
-// a screen change, and a click in the window reaches the application at the object under it.
+// a screen change, a click in the window reaches the application at the object under it (the
+// switch toggles, at hand-worked pixels) and a drag across the window swipes to the neighbour
+// screen.
 // The texts in the section, drawn with the XBF font Glyvex made from DejaVu Sans at a cell
 // height of 16, are compared with FreeType's own monochrome rendering of the face.
 #include "VIEWER.h"
@@ -17,7 +19,9 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 using namespace vt;
@@ -159,6 +163,22 @@ void Click(ViewWindow* v, QPoint p) {
   PumpFor(40);
 }
 
+// A drag as a hand makes it: press, moves of 20 pixels with pauses longer than the
+// simulation's poll, release.
+void Drag(ViewWindow* v, QPoint from, QPoint to) {
+  Send(v, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+  PumpFor(40);
+  Send(v, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  PumpFor(40);
+  const int n = std::max(1, std::abs(to.x() - from.x()) / 20);
+  for (int i = 1; i <= n; i++) {
+    Send(v, QEvent::MouseMove, from + (to - from) * i / n, Qt::NoButton, Qt::LeftButton);
+    PumpFor(30);
+  }
+  Send(v, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  PumpFor(40);
+}
+
 TEST(ViewerRoad, ShowsTheApplicationFollowsScreenChangesAndDeliversClicks) {
   App();
   FreshPrefix();
@@ -185,9 +205,17 @@ TEST(ViewerRoad, ShowsTheApplicationFollowsScreenChangesAndDeliversClicks) {
   ASSERT_FALSE(Face.empty());
   EXPECT_EQ(CompareText(m, QRect(0, 0, 320, 40), 0xFFFFFF, FreeTypeInk(Face, 16, "Nuvel sample: home", 12, 12)), "");
 
-  // A click on the header (object 2, its title is its child) is seen there and changes nothing.
-  Click(v, QPoint(100, 20));
-  ASSERT_TRUE(Pump([&] { return s.Output().contains("click 2"); }, 3000)) << s.Output().toStdString();
+  // The switch (object 9, 60 x 24 at 24,188): grey track, white 24 x 24 thumb at the left; a
+  // click on it turns it on: green track, the thumb at the right. The window follows.
+  EXPECT_EQ(m.Rgb(30, 200), 0xFFFFFFu);
+  EXPECT_EQ(m.Rgb(70, 200), 0x909090u);
+  Click(v, QPoint(40, 200));
+  ASSERT_TRUE(Pump([&] { return s.Output().contains("click 9"); }, 3000)) << s.Output().toStdString();
+  EXPECT_TRUE(Pump([&] { return m.Rgb(70, 200) == 0xFFFFFFu; }, 3000));
+  EXPECT_EQ(m.Rgb(30, 200), 0x578B2Eu);
+  EXPECT_EQ(m.Rgb(60, 211), 0xFFFFFFu);
+  EXPECT_EQ(m.Rgb(59, 211), 0x578B2Eu);
+  EXPECT_TRUE(Pump([&] { return Same().empty(); }, 5000)) << Same();
   // "Weiter" (object 7) at 200,180 100x40 changes to screen 1; the window follows.
   Click(v, QPoint(250, 200));
   ASSERT_TRUE(Pump([&] { return s.Output().contains("click 7\nscreen 1"); }, 5000)) << s.Output().toStdString();
@@ -197,11 +225,17 @@ TEST(ViewerRoad, ShowsTheApplicationFollowsScreenChangesAndDeliversClicks) {
   EXPECT_EQ(CompareText(m, QRect(16, 60, 296, 24), 0x000000,
                         FreeTypeInk(Face, 16, "Gr\xC3\xBC\xC3\x9F" "e aus \xC3\x86r\xC3\xB8sk\xC3\xB8" "bing \xE2\x80\x93 5 \xC2\xB0" "C", 16, 64)),
             "");
+  // A drag to the right across most of the window swipes home back in from the left.
+  Drag(v, QPoint(40, 120), QPoint(260, 120));
+  ASSERT_TRUE(Pump([&] { return s.Output().endsWith("screen 0\n"); }, 5000)) << s.Output().toStdString();
+  EXPECT_EQ(m.Rgb(0, 0), HomeHeader);
+  EXPECT_EQ(m.Rgb(319, 0), HomeHeader);
+  EXPECT_TRUE(Pump([&] { return Same().empty(); }, 5000)) << Same();
   // Leaving the window: the application's pointer is away.
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(v->viewport(), &leave);
   EXPECT_EQ(m.F(80), -1);
-  EXPECT_EQ(s.Output().count("screen"), 2);  // no other change than the one clicked
+  EXPECT_EQ(s.Output().count("screen"), 3);  // no other change than the one clicked, the one swiped
   EXPECT_TRUE(s.Ended()) << s.Output().toStdString();
 }
 

@@ -2,8 +2,9 @@
 // viewer reads them (opened by name, fields at their offsets) and compared with references made
 // here: the picture as ImageMagick decodes the original bitmap (the streamed bitmap is true
 // colour), box colours from the screen data's values, text of the 1-bit XBF font in exactly its
-// two colours and inside its object. Clicks are written into the mouse fields as the viewer
-// writes them.
+// two colours and inside its object. Clicks and drags are written into the mouse fields as the
+// viewer writes them; the switch's state is checked at hand-worked positions, a swipe's end
+// against the screen drawn alone.
 #include "APP.h"
 #include "GUI_MEMDEV_Anim.h"
 #include "GUI_PID.h"
@@ -109,6 +110,33 @@ class SimApp : public ::testing::Test {
     Mouse(x, y, SIM_MOUSE_LEFT);
     Mouse(x, y, 0);
   }
+  // Ms of virtual time in the frame steps of the runtime's animations, each pass published.
+  void Run(int Ms) {
+    for (int t = 0; t < Ms; t += 25) {
+      GUI_X_Delay(25);
+      APP_Exec();
+      SIM_Exec();
+    }
+  }
+  std::vector<U32> Layer() const {
+    std::vector<U32> v;
+    for (int y = 0; y < APP_YSIZE; y++)
+      for (int x = 0; x < APP_XSIZE; x++) v.push_back(Pixel(x, y));
+    return v;
+  }
+  // The layer with screen Index drawn alone, from its generated data.
+  std::vector<U32> Alone(int Index) {
+    for (int i = 0; i < APP_NumScreens; i++) {
+      if (APP_apRoot[i]->hWin) WM_DeleteWindow(APP_apRoot[i]->hWin);
+      APP_apRoot[i]->hWin = 0;
+    }
+    WM_HWIN h = KIVO_CreateRoot(APP_apRoot[Index], 0);
+    EXPECT_NE(0, h);
+    WM_InvalidateWindow(h);
+    GUI_Exec();
+    SIM_Exec();
+    return Layer();
+  }
   int CountOf(int x0, int y0, int w, int h, LCD_COLOR c) const {
     int n = 0;
     for (int y = y0; y < y0 + h; y++)
@@ -191,23 +219,28 @@ TEST_F(SimApp, HomeScreenPixelsMatchTheReferences) {
 
 TEST_F(SimApp, ClicksThroughTheScreensWithAnEffect) {
   U32 v0 = (U32)Get32(m_pView, SIM_OFF_PIXELVERSION);
-  // A press on the header and a press that leaves the button before the release are no clicks.
+  // A press on the header (a plain box) and a press that leaves the button before the release
+  // are no clicks.
   Click(100, 20);
   Mouse(250, 200, SIM_MOUSE_LEFT);
   Mouse(100, 100, SIM_MOUSE_LEFT);
   Mouse(100, 100, 0);
+  Run(500);
   EXPECT_EQ(0, APP_GetScreen());
-  EXPECT_EQ(2, APP_GetLastClick());  // the header (its title is its child)
-  // "Weiter" (box 7 with its label) on the home screen: screen 1 shifts in over 400 ms, each of
-  // its frames published.
-  GUI_X_ResetFrames();
+  EXPECT_EQ(0, APP_GetNumClicks());
+  // "Weiter" (button 7, the press on its label) on the home screen: the runtime shifts screen
+  // 1 in from the right over 400 ms, its frames published one by one.
   Click(250, 200);
   EXPECT_EQ(7, APP_GetLastClick());
+  EXPECT_EQ(1, APP_GetNumClicks());
+  Run(200);
+  EXPECT_EQ(0, APP_GetScreen());  // both on the display: home's header left, text's right
+  EXPECT_EQ(Rgb(0x805020), Pixel(0, 0));
+  EXPECT_EQ(Rgb(0x205080), Pixel(319, 0));
+  Run(300);
   EXPECT_EQ(1, APP_GetScreen());
-  int Frames = GUI_X_GetNumFrames();
-  EXPECT_GE(Frames, 10);
   U32 v1 = (U32)Get32(m_pView, SIM_OFF_PIXELVERSION);
-  EXPECT_GE(v1 - v0, (U32)Frames);
+  EXPECT_GE(v1 - v0, 12u);
   EXPECT_EQ(Rgb(0x205080), Pixel(0, 0));
   EXPECT_EQ(Rgb(0x40A0F0), Pixel(16, 100));
   EXPECT_EQ(Rgb(0xE0F0FF), Pixel(16, 99));
@@ -221,6 +254,7 @@ TEST_F(SimApp, ClicksThroughTheScreensWithAnEffect) {
   EXPECT_EQ(0, s.Pressed);
   // On to the picture and back home.
   Click(250, 200);
+  Run(500);
   EXPECT_EQ(2, APP_GetScreen());
   // The vertical gradient from 0x303030 to 0x909090 over the box's 64 rows (its end point lies
   // on row 64, just below the box): grey, rising row by row, one step short of the end colour.
@@ -237,10 +271,82 @@ TEST_F(SimApp, ClicksThroughTheScreensWithAnEffect) {
   EXPECT_EQ(Logo[0], Pixel(128, 92));
   EXPECT_EQ(Logo[(size_t)31 * 64 + 63], Pixel(191, 123));
   Click(70, 200);
+  Run(500);
   EXPECT_EQ(0, APP_GetScreen());
   EXPECT_EQ(Rgb(0x805020), Pixel(0, 0));
   EXPECT_EQ(3, APP_GetNumChanges());
   EXPECT_GT((U32)Get32(m_pView, SIM_OFF_PIXELVERSION), v1);
+  EXPECT_EQ(Alone(0), Layer());
+}
+
+// The switch of the home screen, 60 x 24 at 24,188: a grey track (0x909090) with the white
+// 24 x 24 thumb at its left edge in state 0; green (0x2E8B57 like the button) with the thumb at
+// its right edge in state 1.
+TEST_F(SimApp, ClickingTheSwitchTogglesItAndNothingElseDoes) {
+  auto Expect = [&](int State) {
+    SCOPED_TRACE(State);
+    const U32 Track = State ? Rgb(0x2E8B57) : Rgb(0x909090), Thumb = Rgb(0xFFFFFF);
+    const int xThumb = State ? 24 + 36 : 24;
+    for (int x = 24; x < 84; x++) {
+      bool InThumb = x >= xThumb && x < xThumb + 24;
+      EXPECT_EQ(InThumb ? Thumb : Track, Pixel(x, 188)) << x;
+      EXPECT_EQ(InThumb ? Thumb : Track, Pixel(x, 211)) << x;
+    }
+    EXPECT_EQ(Rgb(0xF0F0F0), Pixel(23, 200));
+    EXPECT_EQ(Rgb(0xF0F0F0), Pixel(84, 200));
+    EXPECT_EQ(Rgb(0xF0F0F0), Pixel(50, 187));
+    EXPECT_EQ(Rgb(0xF0F0F0), Pixel(50, 212));
+  };
+  Expect(0);
+  Click(120, 200);  // its label beside it
+  Click(50, 186);   // just above it
+  Expect(0);
+  EXPECT_EQ(0, APP_GetNumClicks());
+  Click(30, 200);
+  Expect(1);
+  EXPECT_EQ(9, APP_GetLastClick());
+  Click(83, 211);  // its bottom-right pixel
+  Expect(0);
+  Click(24, 188);  // its top-left pixel
+  Expect(1);
+  EXPECT_EQ(3, APP_GetNumClicks());
+  EXPECT_EQ(0, APP_GetScreen());
+}
+
+// Dragging across the display: home and text screens are neighbours. While the pointer is
+// held the screens follow it (the header colours meet where the home screen's right edge is);
+// at the release they snap to the nearer screen.
+TEST_F(SimApp, SwipesEndOnTheNeighbourOrSnapBack) {
+  const std::vector<U32> Home = Layer();
+  struct CASE {
+    int x0, x1;    // drag along y = 100
+    int Screen;    // where it ends
+  } const aCase[] = {
+      {280, 200, 0},  // less than half the width: back home
+      {280, 60, 1},   // past half: the text screen
+      {40, 150, 1},   // dragged right on the text screen, not far enough
+      {40, 250, 0},   // and far enough: home again
+  };
+  for (const CASE &c : aCase) {
+    SCOPED_TRACE(std::to_string(c.x0) + "->" + std::to_string(c.x1));
+    const int Before = APP_GetScreen();
+    Mouse(c.x0, 100, SIM_MOUSE_LEFT);
+    const int Step = c.x1 > c.x0 ? 20 : -20;
+    for (int x = c.x0 + Step; Step > 0 ? x < c.x1 : x > c.x1; x += Step) Mouse(x, 100, SIM_MOUSE_LEFT);
+    Mouse(c.x1, 100, SIM_MOUSE_LEFT);
+    // Held: the moved screen's edge is where the drag took it.
+    const int Edge = Before == 0 ? 320 + (c.x1 - c.x0) : c.x1 - c.x0;  // first column of the right screen
+    EXPECT_EQ(Rgb(0x805020), Pixel(Edge - 1, 0));  // home's header
+    EXPECT_EQ(Rgb(0x205080), Pixel(Edge, 0));      // text's header
+    Mouse(c.x1, 100, 0);
+    Run(500);
+    EXPECT_EQ(c.Screen, APP_GetScreen());
+    const std::vector<U32> Now = Layer();
+    EXPECT_EQ(Now, Alone(c.Screen));
+  }
+  EXPECT_EQ(2, APP_GetNumChanges());
+  EXPECT_EQ(0, APP_GetNumClicks());
+  EXPECT_EQ(Home, Layer());
 }
 
 TEST_F(SimApp, SignalEndsTheRunAndTheSectionsGo) {
