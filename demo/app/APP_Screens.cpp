@@ -24,10 +24,10 @@ const char acBack[] =
 #include "back.c"
     ;
 
-/* Layout records: the whole display; a fixed-size rectangle at x, y of the display; the whole
-   parent. */
+/* Layout records: the whole display (the screens); a fixed-size rectangle at x, y of the parent
+   (so that objects move with their screen when it shifts or is swiped); the whole parent. */
 #define SCREEN {{{1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}}, 0, 0, 0, 0, 0, {0}, 0}
-#define AT(x, y, w, h) {{{1, x, 0, 0}, {1, y, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, w, h, 0, 0, 0, {0}, 0}
+#define AT(x, y, w, h) {{{2, x, 0, 0}, {2, y, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, w, h, 0, 0, 0, {0}, 0}
 #define FILL {{{2, 0, 0, 0}, {2, 0, 0, 0}, {2, 0, 0, 0}, {2, 0, 0, 0}}, 0, 0, 0, 0, 0, {0}, 0}
 #define INSET(l) {{{2, l, 0, 0}, {2, 0, 0, 0}, {2, 0, 0, 0}, {2, 0, 0, 0}}, 0, 0, 0, 0, 0, {0}, 0}
 
@@ -58,7 +58,7 @@ const char acBack[] =
 /* ---- Screen 100: home ---- */
 const KIVO_CREATE_ITEM aHomeCreate[] = {
     {nullptr, 100, 0, SCREEN},
-    BOX(1, SCREEN),
+    BOX(1, FILL),
     BOX(2, AT(0, 0, 320, 40)),
     TEXT(3, 2, INSET(12)),
     IMAGE(4, AT(24, 64, 64, 32)),
@@ -86,7 +86,7 @@ const KIVO_ACTION_ITEM aHomeAction[] = {GOTO(7, 101, 0)};
 /* ---- Screen 101: text ---- */
 const KIVO_CREATE_ITEM aTextCreate[] = {
     {nullptr, 101, 0, SCREEN},
-    BOX(1, SCREEN),
+    BOX(1, FILL),
     BOX(2, AT(0, 0, 320, 40)),
     TEXT(3, 2, INSET(12)),
     TEXT(4, 0, AT(16, 60, 296, 24)),
@@ -115,7 +115,7 @@ const KIVO_ACTION_ITEM aTextAction[] = {GOTO(7, 100, 1), GOTO(9, 102, 0)};
 const KIVO_GRADIENT_POINT aShade[] = {{0, 0xFF303030}, {0xFFFF, 0xFF909090}};
 const KIVO_CREATE_ITEM aPictureCreate[] = {
     {nullptr, 102, 0, SCREEN},
-    BOX(1, SCREEN),
+    BOX(1, FILL),
     BOX(2, AT(0, 0, 320, 40)),
     TEXT(3, 2, INSET(12)),
     BOX(4, AT(112, 76, 96, 64)),

@@ -237,6 +237,16 @@ TEST_F(SimApp, ClicksThroughTheScreensWithAnEffect) {
   EXPECT_EQ(0, APP_GetScreen());  // both on the display: home's header left, text's right
   EXPECT_EQ(Rgb(0x805020), Pixel(0, 0));
   EXPECT_EQ(Rgb(0x205080), Pixel(319, 0));
+  // Their objects move with them: where the headers meet, home's "Weiter" (200 ... 299) ends
+  // 20 pixels before and text's "Zurück" (20 ... 119) begins 20 pixels after, above the labels.
+  int Edge = 1;
+  while (Edge < 319 && Pixel(Edge, 0) == Rgb(0x805020)) Edge++;
+  EXPECT_GT(Edge, 50);
+  EXPECT_LT(Edge, 270);
+  EXPECT_EQ(Rgb(0x2E8B57), Pixel(Edge - 21, 185));
+  EXPECT_EQ(Rgb(0xF0F0F0), Pixel(Edge - 20, 185));
+  EXPECT_EQ(Rgb(0xE0F0FF), Pixel(Edge + 19, 185));
+  EXPECT_EQ(Rgb(0x606060), Pixel(Edge + 20, 185));
   Run(300);
   EXPECT_EQ(1, APP_GetScreen());
   U32 v1 = (U32)Get32(m_pView, SIM_OFF_PIXELVERSION);
@@ -338,6 +348,10 @@ TEST_F(SimApp, SwipesEndOnTheNeighbourOrSnapBack) {
     const int Edge = Before == 0 ? 320 + (c.x1 - c.x0) : c.x1 - c.x0;  // first column of the right screen
     EXPECT_EQ(Rgb(0x805020), Pixel(Edge - 1, 0));  // home's header
     EXPECT_EQ(Rgb(0x205080), Pixel(Edge, 0));      // text's header
+    // Both moved, side by side: 25 pixels left of the edge home's "Weiter" (200 ... 299), 25
+    // pixels right of it text's "Zurück" (20 ... 119), above their labels.
+    EXPECT_EQ(Rgb(0x2E8B57), Pixel(Edge - 25, 185));
+    EXPECT_EQ(Rgb(0x606060), Pixel(Edge + 25, 185));
     Mouse(c.x1, 100, 0);
     Run(500);
     EXPECT_EQ(c.Screen, APP_GetScreen());
