@@ -145,6 +145,19 @@ struct Format {
     return (j.pTrans ? j.pTrans[v] : v) & MASK;
   }
 
+  /* NumBytes cache bytes, Stride apart, from P source pixels each (normal mode). */
+  template <bool TRANS, typename CURSOR>
+  static void _WholeBytes(U8 *pDst, int Stride, int NumBytes, const LCD_PIXELINDEX *pTrans, CURSOR &Src) {
+    for (; NumBytes > 0; NumBytes--, pDst += Stride) {
+      unsigned b = 0;
+      for (int q = 0; q < P; q++) {
+        const unsigned v = Src.Next();
+        b |= ((TRANS ? pTrans[v] : v) & MASK) << (q * BPP);
+      }
+      *pDst = U8(b);
+    }
+  }
+
   /* Writes Count source pixels, taken from the cursor in order, down physical column Col from
    * physical row Row0 (ComOffset included). */
   template <typename CURSOR>
@@ -158,11 +171,16 @@ struct Format {
       const int nk = _Min(P - k, Count - i);
       U8 b;
       if (CACHED && j.Mode == 0 && nk == P) {
-        b = 0;
-        for (int q = 0; q < P; q++) {
-          b = U8(b | (_Trans(j, Src.Next()) << (q * BPP)));
+        /* Whole cache bytes from here, each built from its P source pixels alone. */
+        const int NumBytes = (Count - i) / P;
+        if (j.pTrans) {
+          _WholeBytes<true>(pCol + Page * p->BytesPerPage, p->BytesPerPage, NumBytes, j.pTrans, Src);
+        } else {
+          _WholeBytes<false>(pCol + Page * p->BytesPerPage, p->BytesPerPage, NumBytes, nullptr, Src);
         }
-        pCol[Page * p->BytesPerPage] = b;
+        i += NumBytes * P;
+        Row += unsigned(NumBytes * P);
+        continue;
       } else {
         b = CACHED ? pCol[Page * p->BytesPerPage] : p->pfReadVMem(p, Col, Page);
         for (int q = k; q < k + nk; q++) {
