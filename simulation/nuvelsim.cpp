@@ -11,6 +11,7 @@
 #include "CLI.h"
 #include "PRES.h"
 #include "SHM.h"
+#include "SIM_Layout.h"
 
 #include <cerrno>
 #include <csignal>
@@ -26,15 +27,20 @@
 
 namespace {
 
-// Section layout (little-endian, offsets in bytes).
+// Section layout (little-endian, offsets in bytes), shared with the simulation of target
+// applications.
 enum : size_t {
-  kMarker = 0, kXSize = 32, kYSize = 36, kVXSize = 40, kVYSize = 44, kBitsPerPixel = 52,
-  kNumColors = 56, kPixelVersion = 60, kPaletteVersion = 64, kMouseX = 80, kMouseY = 84,
-  kMouseKeys = 88, kOrgX = 92, kOrgY = 96, kAlpha = 100, kPosX = 104, kPosY = 108,
-  kVisible = 112, kBkColor = 116, kCompositeSize = 120, kChromaMinOff = 124, kChromaMaxOff = 128,
-  kTransMode = 132, kPalette = 296, kPixels = 4096
+  kMarker = SIM_OFF_MARKER, kXSize = SIM_OFF_XSIZE, kYSize = SIM_OFF_YSIZE,
+  kVXSize = SIM_OFF_VXSIZE, kVYSize = SIM_OFF_VYSIZE, kBitsPerPixel = SIM_OFF_BITSPERPIXEL,
+  kNumColors = SIM_OFF_NUMCOLORS, kPixelVersion = SIM_OFF_PIXELVERSION,
+  kPaletteVersion = SIM_OFF_PALETTEVERSION, kMouseX = SIM_OFF_MOUSEX, kMouseY = SIM_OFF_MOUSEY,
+  kMouseKeys = SIM_OFF_MOUSEKEYS, kOrgX = SIM_OFF_ORGX, kOrgY = SIM_OFF_ORGY,
+  kAlpha = SIM_OFF_ALPHA, kPosX = SIM_OFF_POSX, kPosY = SIM_OFF_POSY, kVisible = SIM_OFF_VISIBLE,
+  kBkColor = SIM_OFF_BKCOLOR, kCompositeSize = SIM_OFF_COMPOSITESIZE,
+  kChromaMinOff = SIM_OFF_CHROMAMIN, kChromaMaxOff = SIM_OFF_CHROMAMAX,
+  kTransMode = SIM_OFF_TRANSMODE, kPalette = SIM_OFF_PALETTE, kPixels = SIM_OFF_PIXELS
 };
-const int kMaxLayers = 15;
+const int kMaxLayers = SIM_MAX_LAYERS;
 // Colour range made transparent by TransMode 1: blue and red 0xF0..0xFF, green 0x00..0x10.
 const uint32_t kChromaMin = 0x00F000F0, kChromaMax = 0x00FF10FF;
 

@@ -143,4 +143,70 @@ TEST(TargetText, GeneratedFontsDrawAsFreeTypeRendersThem) {
   }
 }
 
+/* The same fonts of the extended types saved as XBF files and drawn through the screen
+ * runtime's font resources, read character by character from the file. */
+TEST(TargetText, XbfFontsDrawnThroughTheScreenRuntimeAsFreeTypeRendersThem) {
+  struct Case {
+    int type;
+    const char* name;
+    bool mono;
+    int tolerance;
+  } const cases[] = {
+      {FONT_TYPE_EXT, "EXT", true, 0},
+      {FONT_TYPE_EXT_AA2, "EXTAA2", false, 85},  /* 4 levels: one step of FreeType's 256 */
+      {FONT_TYPE_EXT_AA4, "EXTAA4", false, 17},
+  };
+  const std::string text = "Nuvel Glyph,\nWaxy 0.5 {fj}";
+  const int height = 17, w = 150, h = 2 * height + 6, x0 = 3, y0 = 2;
+  TempDir t;
+  SETTINGS s = {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+  WriteSettings(&s);
+  const std::string kivo = Source("target/GUI/Kivo").string(), memdev = Source("target/GUI/MemDev").string();
+  fs::path exe = t / "xbf_harness";
+  RunResult cc = Exec({"g++", "-std=c++17", "-Wall", "-I", NUVEL_GUI_H_DIR, "-I", kivo, "-I", memdev,
+                       Source("glyvex/tests/data/xbf_harness.cpp").string(), kivo + "/Kivo.cpp", kivo + "/Kivo_FileAccess.cpp",
+                       memdev + "/GUIDEV_DrawBitmap.cpp", NUVEL_HOST_CORELIB, "-o", exe.string()},
+                      t.path());
+  ASSERT_EQ(cc.exitCode, 0) << cc.out << cc.err;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SYSFONT_LOGFONT lf = {};
+    lf.Height = height;
+    lf.CharSet = 1;
+    std::strcpy(lf.FaceName, "DejaVu Sans");
+    FontPtr f(GEN_CreateFont(&lf, c.type, FONT_ENC_UC16, FONT_AA_OS));
+    ASSERT_TRUE(f);
+    FONT_EnableRange(f.get(), 0, 0xFFFF, 0);
+    FONT_EnableRange(f.get(), 0x20, 0x7E, 1);
+    std::string name = std::string("T") + c.name + ".xbf";
+    FONT_SetFileName(f.get(), (t / name).c_str());
+    ASSERT_EQ(SaveFont(f.get(), SAVE_FORMAT_XBF, 0), 0);
+    RunResult r = Exec({exe.string(), t.path().string(), name, text, std::to_string(w), std::to_string(h),
+                        std::to_string(x0), std::to_string(y0), "2" /* GUI_TM_TRANS */});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    RefFont ref(FcMatchFile("DejaVu Sans"), height);
+    ASSERT_TRUE(ref.ok());
+    int penX = 0;
+    Picture want = Truth(ref, text, w, h, x0, y0, height, c.mono, false, &penX);
+    std::istringstream in(r.out);
+    int posX, posY, distX;
+    in >> posX >> posY >> distX;
+    EXPECT_EQ(posX, penX);
+    EXPECT_EQ(posY, y0 + height);
+    int bad = 0;
+    for (int y = 0; y < h; y++) {
+      std::string row;
+      in >> row;
+      ASSERT_EQ(static_cast<int>(row.size()), 2 * w);
+      for (int x = 0; x < w && bad < 5; x++) {
+        int got = std::stoi(row.substr(2 * x, 2), nullptr, 16);
+        if (std::abs(got - want.At(x, y)) > c.tolerance) {
+          ADD_FAILURE() << "pixel " << x << "," << y << ": drawn " << got << ", FreeType " << want.At(x, y);
+          bad++;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

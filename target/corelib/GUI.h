@@ -13,6 +13,9 @@
  *   WM.h           window manager                                    (target core services)
  *   GUI_Movie.h    movie player                                      (module GUI_MOVIE)
  *   GUI_MEMDEV_Anim.h  static devices, rotation, fading, frame pacing; window transitions
+ *   GUI_Anim.h     animations with easing on the virtual clock       (target core services)
+ *   WM_Motion.h    pointer input, window motion with snapping        (target core services)
+ *   GUI_Stream.h   streamed bitmaps, XBF fonts, language texts       (target core services)
  */
 #ifndef GUI_H
 #define GUI_H
@@ -27,5 +30,8 @@
 #include "WM.h"
 #include "GUI_Movie.h"
 #include "GUI_MEMDEV_Anim.h"
+#include "GUI_Anim.h"
+#include "WM_Motion.h"
+#include "GUI_Stream.h"
 
 #endif

@@ -36,6 +36,11 @@ std::vector<HANDLE_SLOT> &Handles() {
 int s_FailCountdown;
 int s_NumAllocs;
 int s_NumLive;
+U32 s_NumBytes, s_PeakBytes;  /* bytes of live blocks, and their most since the last reset */
+void AddBytes(U32 n) {
+  s_NumBytes += n;
+  if (s_NumBytes > s_PeakBytes) s_PeakBytes = s_NumBytes;
+}
 int s_NumLocks;
 
 void Fatal(const char *pText) {
@@ -79,6 +84,7 @@ GUI_HMEM NewHandle(GUI_ALLOC_DATATYPE Size, bool Zero) {
   }
   v[i].p = p;
   v[i].Size = Size;
+  AddBytes(Size);
   v[i].Locks = 0;
   s_NumLive++;
   return (GUI_HMEM)(i + 1);
@@ -99,6 +105,7 @@ void *GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE Size) {
   std::memset(p, kNoiseByte, Size);
   std::memset(p + Size, kGuardByte, kGuard);
   FixedBlocks()[p] = Size;
+  AddBytes(Size);
   s_NumLive++;
   return p;
 }
@@ -118,6 +125,7 @@ void GUI_ALLOC_FreeFixedBlock(void *p) {
       Fatal("write past the end of a fixed block");
     }
   }
+  s_NumBytes -= it->second;
   m.erase(it);
   std::free(p);
   s_NumLive--;
@@ -184,6 +192,7 @@ void GUI_ALLOC_Free(GUI_HMEM hMem) {
     Fatal("Free of a handle that is not allocated");
   }
   s_NumLocks -= s->Locks;
+  s_NumBytes -= s->Size;
   std::free(s->p);
   s->p = nullptr;
   s->Size = 0;
@@ -198,5 +207,13 @@ int GUI_ALLOC_GetNumLiveBlocks(void) { return s_NumLive; }
 int GUI_ALLOC_GetNumAllocs(void) { return s_NumAllocs; }
 
 int GUI_ALLOC_GetNumLocks(void) { return s_NumLocks; }
+
+U32 GUI_ALLOC_GetNumUsedBytes(void) { return s_NumBytes; }
+
+U32 GUI_ALLOC_GetPeakBytes(int Reset) {
+  U32 n = s_PeakBytes;
+  if (Reset) s_PeakBytes = s_NumBytes;
+  return n;
+}
 
 }  // extern "C"

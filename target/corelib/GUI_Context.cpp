@@ -112,7 +112,31 @@ int GUI_Init(void) {
   return r;
 }
 
+static GUI_REGISTER_EXIT *s_pFirstExit;
+
+void GUI__RegisterExit(GUI_REGISTER_EXIT *pRegisterExit) {
+  if (!pRegisterExit) {
+    return;
+  }
+  for (GUI_REGISTER_EXIT *p = s_pFirstExit; p; p = p->pNext) {
+    if (p == pRegisterExit) {
+      return;
+    }
+  }
+  pRegisterExit->pNext = s_pFirstExit;
+  s_pFirstExit = pRegisterExit;
+}
+
+void GUI_UC_SetEncodeUTF8(void) {}
+
 void GUI_Exit(void) {
+  while (GUI_REGISTER_EXIT *p = s_pFirstExit) {
+    s_pFirstExit = p->pNext;
+    p->pNext = nullptr;
+    if (p->pfVoid) {
+      p->pfVoid();
+    }
+  }
   for (int i = 0; i < GUI_NUM_LAYERS; i++) {
     LCD_ExitEx(i);
   }
@@ -210,6 +234,10 @@ LCD_PIXELINDEX LCD_GetPixelIndex(int x, int y) {
 
 void GUI_FillRect(int x0, int y0, int x1, int y1) {
   int dx = GUI_pContext->xOff, dy = GUI_pContext->yOff;
+  if (GUI__IsAlphaEnabled() && (GUI_pContext->Color >> 24) && !GUI_pContext->DrawMode) {
+    GUI__FillRectColor(x0 + dx, y0 + dy, x1 + dx, y1 + dy, GUI_pContext->Color);
+    return;
+  }
   LCD_FillRect(x0 + dx, y0 + dy, x1 + dx, y1 + dy);
 }
 
@@ -230,6 +258,11 @@ void GUI_DrawVLine(int x, int y0, int y1) {
 void GUI_DrawPixel(int x, int y) { LCD_DrawPixel(x + GUI_pContext->xOff, y + GUI_pContext->yOff); }
 
 void GUI_Clear(void) {
+  if (GUI__IsAlphaEnabled() && (GUI_pContext->BkColor >> 24)) {
+    const GUI_RECT &c = GUI_pContext->ClipRect;
+    GUI__FillRectColor(c.x0, c.y0, c.x1, c.y1, GUI_pContext->BkColor);
+    return;
+  }
   U8 Mode = GUI_pContext->DrawMode;
   LCD_PIXELINDEX Index = *GUI_pContext->LCD_pColorIndex;
   GUI_pContext->DrawMode = LCD_DRAWMODE_NORMAL;

@@ -39,6 +39,8 @@ void GUI_ALLOC_FailNth(int n);       /* n >= 1: the n-th allocation from now fai
 int GUI_ALLOC_GetNumLiveBlocks(void); /* fixed blocks and handles not yet freed */
 int GUI_ALLOC_GetNumAllocs(void);    /* allocation requests so far (failed ones included) */
 int GUI_ALLOC_GetNumLocks(void);     /* handles locked and not unlocked */
+U32 GUI_ALLOC_GetNumUsedBytes(void); /* bytes of the blocks not yet freed */
+U32 GUI_ALLOC_GetPeakBytes(int Reset); /* most bytes in use at once; Reset: start again from now */
 
 /* ---- Fill and copy routines (replaceable) ------------------------------------------------ */
 extern void *(*GUI__pfMemset)(void *pDest, int Fill, size_t NumBytes);
@@ -116,6 +118,20 @@ int LCD_SetOrgEx(int LayerIndex, int x, int y);              /* SetOrg of the fi
 int GUI_Init(void);       /* resets the context, then LCD_InitEx for every configured layer */
 void GUI_Exit(void);      /* LCD_ExitEx for every layer */
 int GUI_SelectLayer(int LayerIndex); /* returns the previous layer */
+
+/* Exit hooks: GUI_Exit calls every registered hook once, the last registered first, before it
+ * exits the layers, and forgets them. The record must live until then; registering a record
+ * already registered does nothing. */
+typedef struct GUI_REGISTER_EXIT GUI_REGISTER_EXIT;
+struct GUI_REGISTER_EXIT {
+  void (*pfVoid)(void);
+  GUI_REGISTER_EXIT *pNext;
+};
+void GUI__RegisterExit(GUI_REGISTER_EXIT *pRegisterExit);
+
+/* Text encoding: this core decodes text as UTF-8 always (Shift-JIS for _SJIS fonts); the call
+ * is accepted for the applications that make it. */
+void GUI_UC_SetEncodeUTF8(void);
 
 /* ---- Memory-device tables handed out by drivers (GetDevData code 1) ---------------------- */
 extern const DEVICE_API GUI_MEMDEV_DEVICE_1;
@@ -258,6 +274,28 @@ extern GUI_MIXCOLORS_FUNC *GUI__pfMixColors;
 LCD_COLOR GUI__MixColors(LCD_COLOR Color, LCD_COLOR BkColor, U8 Intens);
 /* a / r rounded to the nearest integer, halves away from zero; 0 when r is 0. */
 I32 GUI__DivideRound32(I32 a, I32 r);
+
+/* ---- Colour convention --------------------------------------------------------------------
+ * LCD_COLOR is 0xTTBBGGRR: red in the low byte, TT the transparency (0 opaque, 255 invisible).
+ * The screen runtime and the 32-bit memory devices speak ARGB: 0xAARRGGBB with AA the alpha,
+ * 0xFF opaque. These two convert between them, and every module converts with them. */
+LCD_COLOR GUI_ARGB2Color(U32 Argb);
+U32 GUI_Color2ARGB(LCD_COLOR Color);
+
+/* ---- Alpha blending and gradients ----------------------------------------------------------
+ * While alpha blending is on, GUI_FillRect, GUI_Clear and the gradients blend a colour with
+ * transparency TT over the pixels underneath (weight 255 - TT) instead of replacing them; a
+ * colour with TT 0 is drawn as always, TT 255 draws nothing. */
+int GUI_EnableAlpha(int OnOff);       /* returns the previous state */
+int GUI__IsAlphaEnabled(void);
+/* Screen-coordinate fill of one colour, clipped, blended by its transparency while alpha
+ * blending is on. */
+void GUI__FillRectColor(int x0, int y0, int x1, int y1, LCD_COLOR Color);
+/* Gradients (window coordinates): H runs from Color0 at x0 to Color1 at x1 over rows y0 ... y1,
+ * V from y0 to y1 over columns x0 ... x1. Each channel (transparency too) at position i of n + 1
+ * steps is c0 + (c1 - c0) * i / n, rounded to the nearest (halves away from c0). */
+void GUI_DrawGradientH(int x0, int y0, int x1, int y1, LCD_COLOR Color0, LCD_COLOR Color1);
+void GUI_DrawGradientV(int x0, int y0, int x1, int y1, LCD_COLOR Color0, LCD_COLOR Color1);
 
 /* ---- Memory devices by handle -------------------------------------------------------------
  * A memory device covers the screen rectangle (x0, y0, XSize, YSize) with a pixel buffer of

@@ -49,14 +49,9 @@ inline unsigned Pixel(const U8 *pRow, int x) {
   return (b >> (8 - kBpp - (x * kBpp) % 8)) & ((1u << kBpp) - 1);
 }
 
-template <bool kExt, int kBpp, bool kFrm>
-void DispChar(U16 c) {
+template <int kBpp, bool kFrm>
+void DrawGlyph(const GUI_FONT *f, const GLYPH &g) {
   GUI_CONTEXT *pC = GUI_pContext;
-  const GUI_FONT *f = pC->pAFont;
-  GLYPH g;
-  if (!Find<kExt, kBpp>(f, c, &g)) {
-    return;
-  }
   DEVICE *p = GUI__GetDrawDevice();
   int x = pC->DispPosX, y = pC->DispPosY;
   pC->DispPosX += g.XDist;
@@ -117,6 +112,15 @@ void DispChar(U16 c) {
   }
 }
 
+template <bool kExt, int kBpp, bool kFrm>
+void DispChar(U16 c) {
+  const GUI_FONT *f = GUI_pContext->pAFont;
+  GLYPH g;
+  if (Find<kExt, kBpp>(f, c, &g)) {
+    DrawGlyph<kBpp, kFrm>(f, g);
+  }
+}
+
 template <bool kExt, int kBpp>
 int GetCharDistX(U16 c, int *pSizeX) {
   GLYPH g;
@@ -174,6 +178,23 @@ constexpr GUI_FONT_METHODS Methods() {
 }  // namespace
 
 extern "C" {
+
+void GUI__DrawGlyph(const GUI_CHARINFO_EXT *pInfo, int BytesPerLine, int BitsPerPixel, int IsFramed) {
+  const GUI_FONT *f = GUI_pContext->pAFont;
+  if (!pInfo || !f) {
+    return;
+  }
+  GLYPH g = {pInfo->XSize, pInfo->YSize, pInfo->XPos, pInfo->YPos, pInfo->XDist, BytesPerLine, pInfo->pData};
+  if (IsFramed) {
+    DrawGlyph<1, true>(f, g);
+  } else if (BitsPerPixel == 4) {
+    DrawGlyph<4, false>(f, g);
+  } else if (BitsPerPixel == 2) {
+    DrawGlyph<2, false>(f, g);
+  } else {
+    DrawGlyph<1, false>(f, g);
+  }
+}
 
 const GUI_FONT_METHODS GUI_FontMethodsProp = Methods<false, 1, false, false>();
 const GUI_FONT_METHODS GUI_FontMethodsPropAA2 = Methods<false, 2, false, false>();

@@ -9,6 +9,7 @@ namespace {
 GUI_TIMER_TIME s_Now;
 int s_FrameCost;
 int s_NumFrames;
+void (*s_pfFrameHook)(void);
 
 }  // namespace
 
@@ -31,6 +32,11 @@ void GUI_X_ResetFrames(void) { s_NumFrames = 0; }
 void GUI_X__FrameWritten(void) {
   s_NumFrames++;
   s_Now += s_FrameCost;
+  if (s_pfFrameHook) {
+    s_pfFrameHook();
+  }
 }
+
+void GUI_X_SetFrameHook(void (*pfHook)(void)) { s_pfFrameHook = pfHook; }
 
 }  // extern "C"

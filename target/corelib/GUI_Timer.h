@@ -32,6 +32,9 @@ int GUI_X_GetNumFrames(void);          /* frames written since the last GUI_X_Re
 void GUI_X_ResetFrames(void);
 /* Called by the core for every frame written to the display: counts it and spends its cost. */
 void GUI_X__FrameWritten(void);
+/* Called after every frame written to the display, once it is counted (a simulation publishes
+ * the frame and paces it in real time); null removes it. */
+void GUI_X_SetFrameHook(void (*pfHook)(void));
 
 /* ---- Timers --------------------------------------------------------------------------------
  * A timer fires once when the clock has reached its due time and the execution loop runs; it

@@ -261,7 +261,7 @@ WM_HWIN WM_CreateWindowAsChild(int x0, int y0, int xSize, int ySize, WM_HWIN hPa
   p->y0 = pParent->y0 + y0;
   p->x1 = p->x0 + xSize - 1;
   p->y1 = p->y0 + ySize - 1;
-  p->Status = Style & (WM_CF_HASTRANS | WM_CF_SHOW);
+  p->Status = Style & ~(U32)WM_SF_DISABLED;
   p->NumExtraBytes = NumExtraBytes;
   WM_HWIN *pLink = &pParent->hFirstChild;
   while (*pLink) {
@@ -511,6 +511,24 @@ void WM_MoveTo(WM_HWIN hWin, int x, int y) {
   Send(hWin, &Msg);
 }
 
+void WM__SetWindowRect(WM_HWIN hWin, int x0, int y0, int x1, int y1) {
+  WIN *p = Win(hWin);
+  if (!p || (p->x0 == x0 && p->y0 == y0 && p->x1 == x1 && p->y1 == y1)) {
+    return;
+  }
+  bool Shown = WM_IsVisible(hWin);
+  if (Shown && p->hParent) {
+    AddInvalid(p->hParent, p->x0, p->y0, p->x1, p->y1);
+  }
+  MoveBy(hWin, x0 - p->x0, y0 - p->y0);
+  p = Win(hWin);
+  p->x1 = x1;  /* may lie before x0 for a while, as rules are resolved one by one */
+  p->y1 = y1;
+  if (Shown) {
+    WM_InvalidateWindow(hWin);
+  }
+}
+
 WM_HWIN WM_GetParent(WM_HWIN hWin) { WIN *p = Win(hWin); return p ? p->hParent : 0; }
 WM_HWIN WM_GetFirstChild(WM_HWIN hWin) { WIN *p = Win(hWin); return p ? p->hFirstChild : 0; }
 WM_HWIN WM_GetNextSibling(WM_HWIN hWin) { WIN *p = Win(hWin); return p ? p->hNext : 0; }
@@ -571,6 +589,21 @@ int WM_GetUserData(WM_HWIN hWin, void *pDest, int NumBytes) {
   return n;
 }
 
+void *WM__GetExtraPtr(WM_HWIN hWin) {
+  WIN *p = Win(hWin);
+  return p && p->NumExtraBytes > 0 ? Extra(p) : nullptr;
+}
+
+int WM__GetNumExtraBytes(WM_HWIN hWin) {
+  WIN *p = Win(hWin);
+  return p ? p->NumExtraBytes : 0;
+}
+
+WM_CALLBACK *WM__GetCallback(WM_HWIN hWin) {
+  WIN *p = Win(hWin);
+  return p ? p->cb : nullptr;
+}
+
 int WM_SetUserData(WM_HWIN hWin, const void *pSrc, int NumBytes) {
   WIN *p = Win(hWin);
   if (!p || !pSrc || NumBytes <= 0) {
@@ -613,6 +646,130 @@ void WM__SetStaticDevice(WM_HWIN hWin, GUI_MEMDEV_Handle hMem) {
   p->hStatic = hMem;
   GUI_MEMDEV_Delete(hOld);
 }
+
+U32 WM_GetStatus(WM_HWIN hWin) {
+  WIN *p = Win(hWin);
+  return p ? p->Status : 0;
+}
+
+void WM_SetHasTrans(WM_HWIN hWin) {
+  if (WIN *p = Win(hWin)) {
+    p->Status |= WM_CF_HASTRANS;
+  }
+}
+
+void WM_ClrHasTrans(WM_HWIN hWin) {
+  if (WIN *p = Win(hWin)) {
+    p->Status &= ~(U32)WM_CF_HASTRANS;
+  }
+}
+
+int WM_GetHasTrans(WM_HWIN hWin) { return (WM_GetStatus(hWin) & WM_CF_HASTRANS) ? 1 : 0; }
+
+void WM_EnableWindow(WM_HWIN hWin) {
+  WIN *p = Win(hWin);
+  if (p && (p->Status & WM_SF_DISABLED)) {
+    p->Status &= ~(U32)WM_SF_DISABLED;
+    WM_InvalidateWindow(hWin);
+  }
+}
+
+void WM_DisableWindow(WM_HWIN hWin) {
+  WIN *p = Win(hWin);
+  if (p && !(p->Status & WM_SF_DISABLED)) {
+    p->Status |= WM_SF_DISABLED;
+    WM_InvalidateWindow(hWin);
+  }
+}
+
+int WM_IsEnabled(WM_HWIN hWin) {
+  WIN *p = Win(hWin);
+  return p && !(p->Status & WM_SF_DISABLED) ? 1 : 0;
+}
+
+WM_HWIN WM_GetDialogItem(WM_HWIN hWin, int Id) {
+  WIN *p = Win(hWin);
+  if (!p) {
+    return 0;
+  }
+  WM_HWIN hEnd = 0;  /* first window after the subtree in painting order */
+  for (WM_HWIN h = hWin; h && !hEnd; h = Win(h)->hParent) {
+    hEnd = Win(h)->hNext;
+  }
+  for (WM_HWIN h = p->hFirstChild; h && h != hEnd; h = NextInOrder(h)) {
+    if (WM_GetId(h) == Id && Win(h)) {
+      return h;
+    }
+    if (!Win(h)) {
+      return 0;
+    }
+  }
+  return 0;
+}
+
+WM_HWIN WM_Screen2hWin(int x, int y) {
+  WM_HWIN hFound = 0;
+  if (!Win(s_hDesktop)) {
+    return 0;
+  }
+  for (WM_HWIN h = s_hDesktop; h; h = NextInOrder(h)) {
+    I32 x0, y0, x1, y1;
+    if (VisibleRect(h, &x0, &y0, &x1, &y1) && x >= x0 && x <= x1 && y >= y0 && y <= y1) {
+      hFound = h;  /* later in painting order lies on top */
+    }
+  }
+  return hFound;
+}
+
+void WM_BringToTop(WM_HWIN hWin) {
+  WIN *p = Win(hWin);
+  if (!p || !Win(p->hParent) || !p->hNext) {
+    return;
+  }
+  WM_HWIN hParent = p->hParent;
+  Unlink(hWin);
+  WM_HWIN *pLink = &Win(hParent)->hFirstChild;
+  while (*pLink) {
+    pLink = &Win(*pLink)->hNext;
+  }
+  *pLink = hWin;
+  if (WM_IsVisible(hWin)) {
+    WM_InvalidateWindow(hWin);
+  }
+}
+
+void WM_AttachWindow(WM_HWIN hWin, WM_HWIN hParent) {
+  WIN *p = Win(hWin);
+  if (!hParent) {
+    hParent = WM_GetDesktopWindow();
+  }
+  if (!p || !Win(hParent) || hWin == s_hDesktop || p->hParent == hParent) {
+    return;
+  }
+  for (WM_HWIN h = hParent; h; h = Win(h)->hParent) {
+    if (h == hWin) {
+      return;  /* into its own subtree */
+    }
+  }
+  bool Shown = WM_IsVisible(hWin);
+  if (Shown) {
+    AddInvalid(p->hParent, p->x0, p->y0, p->x1, p->y1);
+  }
+  Unlink(hWin);
+  p = Win(hWin);
+  p->hParent = hParent;
+  WM_HWIN *pLink = &Win(hParent)->hFirstChild;
+  while (*pLink) {
+    pLink = &Win(*pLink)->hNext;
+  }
+  *pLink = hWin;
+  if (WM_IsVisible(hWin)) {
+    WM_InvalidateWindow(hWin);
+  }
+}
+
+static int s_Multibuf;
+int WM_MULTIBUF_Enable(int OnOff) { int r = s_Multibuf; s_Multibuf = OnOff ? 1 : 0; return r; }
 
 void WM_Exit(void) {
   if (Win(s_hDesktop)) {

@@ -37,6 +37,9 @@ typedef WM_HWIN WM_HMEM;
 /* Create flags and status bits. */
 #define WM_CF_HASTRANS   (1 << 0)   /* does not cover what lies beneath */
 #define WM_CF_SHOW       (1 << 1)   /* visible from the start */
+/* Further style bits are kept in the status as given (WM_GetStatus), for widget kinds and the
+ * screen runtime: 0x800000 marks an object window of a generated screen. */
+#define WM_CF_OBJECT     0x800000
 
 typedef struct WM_MESSAGE WM_MESSAGE;
 struct WM_MESSAGE {
@@ -91,6 +94,9 @@ int WM_GetWindowSizeY(WM_HWIN hWin);
 void WM_GetWindowRectEx(WM_HWIN hWin, GUI_RECT *pRect);
 void WM_SetSize(WM_HWIN hWin, int xSize, int ySize);
 void WM_MoveTo(WM_HWIN hWin, int x, int y);          /* relative to the parent */
+/* Sets the window's rectangle (screen coordinates, inclusive; x1 < x0 is empty): its
+ * descendants move with its top left corner. Old and new areas are invalidated. */
+void WM__SetWindowRect(WM_HWIN hWin, int x0, int y0, int x1, int y1);
 
 /* Tree. */
 WM_HWIN WM_GetParent(WM_HWIN hWin);
@@ -105,6 +111,11 @@ WM_CALLBACK *WM_SetCallback(WM_HWIN hWin, WM_CALLBACK *cb);  /* returns the prev
 int WM_GetId(WM_HWIN hWin);             /* asks the window (WM_GET_ID) */
 void WM_SetId(WM_HWIN hWin, int Id);
 int WM_GetUserData(WM_HWIN hWin, void *pDest, int NumBytes);      /* bytes copied */
+/* Address of the extra bytes (null without any): valid until the window is deleted, since
+ * window records are never locked and so never move. */
+void *WM__GetExtraPtr(WM_HWIN hWin);
+int WM__GetNumExtraBytes(WM_HWIN hWin);
+WM_CALLBACK *WM__GetCallback(WM_HWIN hWin);
 int WM_SetUserData(WM_HWIN hWin, const void *pSrc, int NumBytes);
 
 /* Selects the window for drawing: the context's window offset becomes its origin and the clip
@@ -123,6 +134,53 @@ void WM__SetStaticDevice(WM_HWIN hWin, GUI_MEMDEV_Handle hMem);
 void WM__PaintTree(WM_HWIN hWin);
 /* Colour a desktop without callback paints itself with (0). */
 void WM_SetDesktopColor(LCD_COLOR Color);
+
+/* Status: the style bits given at creation, WM_CF_SHOW and WM_CF_HASTRANS as they are now. */
+U32 WM_GetStatus(WM_HWIN hWin);                       /* 0 for no window */
+void WM_SetHasTrans(WM_HWIN hWin);
+void WM_ClrHasTrans(WM_HWIN hWin);
+int WM_GetHasTrans(WM_HWIN hWin);
+/* Enabled state (every window starts enabled); a change invalidates the window. Disabled
+ * widgets ignore the pointer and draw themselves greyed. */
+#define WM_SF_DISABLED 0x40000000
+void WM_EnableWindow(WM_HWIN hWin);
+void WM_DisableWindow(WM_HWIN hWin);
+int WM_IsEnabled(WM_HWIN hWin);          /* 0 also for no window */
+/* The first descendant (depth first, in z-order) whose id (WM_GetId) is Id; 0 if none. */
+WM_HWIN WM_GetDialogItem(WM_HWIN hWin, int Id);
+/* The top-most visible window at screen point (x, y); 0 outside the desktop. */
+WM_HWIN WM_Screen2hWin(int x, int y);
+/* Puts the window on top of its siblings. */
+void WM_BringToTop(WM_HWIN hWin);
+/* Makes the window the top child of hParent (0: the desktop), where it stands on the screen;
+ * refused for the desktop and into the window's own subtree. */
+void WM_AttachWindow(WM_HWIN hWin, WM_HWIN hParent);
+/* Multiple buffering: switched on for the screen runtime; this core keeps the flag (buffering
+ * is not simulated). Returns the previous state. Window motion: WM_Motion.h. */
+int WM_MULTIBUF_Enable(int OnOff);
+
+/* ---- Widgets ---------------------------------------------------------------------------
+ * WIDGET_HandleActive: the message handling every widget does first. It answers the id
+ * messages from the window record and returns 0 for them (handled); other messages return 1
+ * (the widget's own callback goes on). */
+int WIDGET_HandleActive(WM_HWIN hObj, WM_MESSAGE *pMsg);
+
+/* ---- Object windows of generated screens ---------------------------------------------
+ * WM_OBJECT_WINDOW_Create makes the window of a generated screen (or a plain container
+ * object): a child of hParent at 0, 0 of size 0 x 0, shown, with the object flag, that keeps
+ * its own copy of the WM_OBJECT_DISPOSE_SIZE-byte layout record (pDispose, null: zeroes) and
+ * an application parameter (SetPara/GetPara). It answers WM_OBJECT_GET_DISPOSE with the
+ * address of its layout record in Data.p, and paints nothing (it has transparency). 0 on
+ * failure. */
+#define WM_OBJECT_DISPOSE_SIZE 88
+#define WM_OBJECT_GET_DISPOSE  (WM_USER + 0)
+WM_HWIN WM_OBJECT_WINDOW_Create(const void *pDispose, WM_HWIN hParent, int Id);
+void WM_OBJECT_WINDOW_SetPara(WM_HWIN hWin, void *pPara);
+void *WM_OBJECT_WINDOW_GetPara(WM_HWIN hWin);   /* null for other windows */
+/* The window's generated callback (null: none): every message the object window does not
+ * answer itself goes to it (it passes on to WM_DefaultProc what it does not handle); without
+ * one, to WM_DefaultProc. */
+void WM_OBJECT_WINDOW_SetCallback(WM_HWIN hWin, WM_CALLBACK *cb);
 
 /* Deletes every window and the desktop (the end of an application, tests). */
 void WM_Exit(void);

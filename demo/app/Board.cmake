@@ -1,0 +1,18 @@
+# The sample application for the Cortex-M4 (target-arm tree): its sources and the converted
+# assets with nuvel_target, linked into one relocatable image that leaves only the core
+# library (and the C run-time) to the board project's link. Checked like the archive: every
+# name it leaves undefined must be a core or run-time name. The demo prints its section sizes.
+set(NUVEL_APP_DIR "${CMAKE_SOURCE_DIR}/demo/app")
+add_executable(nuvel_sample_m4 "${NUVEL_APP_DIR}/APP.cpp" "${NUVEL_APP_DIR}/APP_Objects.cpp"
+  "${NUVEL_APP_DIR}/APP_Screens.cpp" "${NUVEL_APP_DIR}/APP_BoardMain.cpp"
+  "${NUVEL_APP_DIR}/generated/logo_dta.c" "${NUVEL_APP_DIR}/generated/DejaVu16_xbf.c")
+target_include_directories(nuvel_sample_m4 PRIVATE "${NUVEL_COREINC}" "${CMAKE_SOURCE_DIR}/target/GUI/Kivo"
+  "${CMAKE_SOURCE_DIR}/target/GUI/DisplayDriver" "${NUVEL_APP_DIR}" "${NUVEL_APP_DIR}/generated")
+target_compile_options(nuvel_sample_m4 PRIVATE -Wall -Wextra)
+target_link_libraries(nuvel_sample_m4 PRIVATE nuvel_target)
+target_link_options(nuvel_sample_m4 PRIVATE -nostdlib -Wl,-r -Wl,--gc-sections -Wl,-e,main)
+set_target_properties(nuvel_sample_m4 PROPERTIES SUFFIX ".o")
+add_test(NAME target_arm_sample_undefined_symbols
+  COMMAND "${CMAKE_COMMAND}" -DNM=${NUVEL_ARM_NM} -DARCHIVE=$<TARGET_FILE:nuvel_sample_m4>
+          -DALLOWED=${CMAKE_CURRENT_SOURCE_DIR}/cmake/allowed_undefined.txt
+          -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckUndefined.cmake")

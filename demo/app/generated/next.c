@@ -1,0 +1,1 @@
+"Weiter \xe2\x80\xba"
