@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 using namespace tb;
 
 namespace {
@@ -248,6 +252,95 @@ TEST_F(SPageCache, OnlyWhatDiffersFromTheDisplayIsSent) {
   Rig.pDevice->pDeviceApi->pfSetPixelIndex(Rig.pDevice, 29, 8, 0);
   Rig.ControlCache(CACHE_UNLOCK);
   EXPECT_EQ(BENCH_Bus_Trace(), "C15 D01 DFF C75 D01 D28 C5C DFE C15 D1D DFF C75 D01 D28 C5C DFE");
+}
+
+}  // namespace
+
+namespace {
+
+/* Random locked frames on a display the cache has sent in full: the unlock must send exactly
+ * the bytes that changed on the display (by the controller model's memory before and after),
+ * as one transfer per run, runs joined across at most six unchanged bytes. A width that is not
+ * a multiple of eight puts the pages at every alignment of the cache's bit map. */
+TEST(SPageCacheRuns, UnlockSendsTheChangedRunsOfEachFrame) {
+  GUI_Init();
+  SPageRig Rig;
+  const int W = 117, H = 12, Pages = H / 2;
+  ASSERT_EQ(Rig.Open(*SPAGE_FindTable("GUIDRV_SPage_4C1_API"), "ST75256", W, H), 0);
+  const DEVICE_API * pApi = Rig.pDevice->pDeviceApi;
+  DEVICE * d = Rig.pDevice;
+  GUI_pContext->DrawMode = 0;
+  *GUI_pContext->LCD_pColorIndex = 3;
+  pApi->pfFillRect(d, 0, 0, W - 1, H - 1);
+  std::mt19937 Rnd(77);
+  auto R = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(Rnd); };
+  auto Snap = [&] {
+    std::vector<U8> a;
+    for (int pg = 0; pg < Pages; pg++) for (int c = 0; c < W; c++) a.push_back(Rig.pModel->Byte(c, pg));
+    return a;
+  };
+  size_t NumSent = 0;
+  for (int Frame = 0; Frame < 60; Frame++) {
+    SCOPED_TRACE("frame " + std::to_string(Frame));
+    const std::vector<U8> aBefore = Snap();
+    Rig.ControlCache(CACHE_LOCK);
+    for (int n = R(0, 6); n > 0; n--) {
+      const int x0 = R(-2, W), y0 = R(-2, H), x1 = x0 + R(0, 40), y1 = y0 + R(0, 6);
+      switch (R(0, 3)) {
+      case 0:  /* drawn and drawn back: nothing to send */
+        GUI_pContext->DrawMode = LCD_DRAWMODE_XOR;
+        pApi->pfFillRect(d, x0, y0, x1, y1);
+        pApi->pfFillRect(d, x0, y0, x1, y1);
+        break;
+      case 1:
+        GUI_pContext->DrawMode = R(0, 3) ? 0 : LCD_DRAWMODE_XOR;
+        *GUI_pContext->LCD_pColorIndex = LCD_PIXELINDEX(R(0, 3) ? 3 : R(0, 15));
+        pApi->pfFillRect(d, x0, y0, x1, y1);
+        break;
+      case 2: {
+        std::vector<U8> aBits(size_t(20 * 8));
+        for (U8 & b : aBits) { b = U8(R(0, 2) ? 0x33 : R(0, 255)); }
+        GUI_pContext->DrawMode = 0;
+        pApi->pfDrawBitmap(d, x0, y0, R(1, 40), R(1, 8), 4, 20, aBits.data(), R(0, 1), nullptr);
+        break;
+      }
+      default:
+        pApi->pfSetPixelIndex(d, R(0, W - 1), R(0, H - 1), LCD_PIXELINDEX(R(0, 15)));
+        break;
+      }
+    }
+    const size_t CallsBefore = BENCH_Bus_GetNumCalls(BENCH_WRITEM8_A1);
+    const long BytesBefore = Rig.pModel->DataBytesWritten();
+    Rig.ControlCache(CACHE_UNLOCK);
+    const std::vector<U8> aAfter = Snap();
+    size_t Runs = 0;
+    long Bytes = 0;
+    for (int pg = 0; pg < Pages; pg++) {
+      int First = -1, Last = -1;
+      for (int c = 0; c < W; c++) {
+        if (aBefore[size_t(pg * W + c)] == aAfter[size_t(pg * W + c)]) {
+          continue;
+        }
+        if (First >= 0 && c - Last - 1 <= 6) {
+          Last = c;
+          continue;
+        }
+        if (First >= 0) { Runs++; Bytes += Last - First + 1; }
+        First = Last = c;
+      }
+      if (First >= 0) { Runs++; Bytes += Last - First + 1; }
+    }
+    EXPECT_EQ(BENCH_Bus_GetNumCalls(BENCH_WRITEM8_A1) - CallsBefore, Runs);
+    EXPECT_EQ(Rig.pModel->DataBytesWritten() - BytesBefore, Bytes);
+    NumSent += Runs;
+    for (int y = 0; y < H; y++) {
+      for (int x = 0; x < W; x++) {
+        ASSERT_EQ(Rig.Logical(x, y), pApi->pfGetPixelIndex(d, x, y)) << x << ", " << y;
+      }
+    }
+  }
+  EXPECT_GT(NumSent, 60u);  /* the frames did change the display */
+  EXPECT_TRUE(Rig.pModel->Errors().empty()) << Rig.pModel->Errors().front();
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
  */
 #include "GUIDRV_SPage_Private.h"
 
+#include <string.h>
+
 extern "C" {
 
 static const int kMergeGap = 6;
@@ -29,8 +31,87 @@ static bool _Sent(const SPAGE_CONTEXT *p, U32 i) {
   return _Shows(p, i, p->pCache[i]);
 }
 
-static void _ClearSent(SPAGE_CONTEXT *p, U32 i) {
-  p->paSent[i >> 3] = U8(p->paSent[i >> 3] & ~(1u << (i & 7)));
+/* The scans below step over eight bytes (one byte of paSent) at a time where they can. */
+static U32 _Load32(const U8 *p) {
+  U32 v;
+  memcpy(&v, p, 4);
+  return v;
+}
+
+/* Cache and display agree on all eight bytes from i (a multiple of 8). */
+static bool _Same8(const SPAGE_CONTEXT *p, U32 i) {
+  return p->paSent[i >> 3] == 0xFF && _Load32(p->pCache + i) == _Load32(p->pShown + i) &&
+         _Load32(p->pCache + i + 4) == _Load32(p->pShown + i + 4);
+}
+
+/* No byte of v is zero. */
+static bool _NoZeroByte(U32 v) {
+  return ((v - 0x01010101u) & ~v & 0x80808080u) == 0;
+}
+
+/* The display is not known to show any of the eight bytes from i (a multiple of 8). */
+static bool _Unsent8(const SPAGE_CONTEXT *p, U32 i) {
+  return p->paSent[i >> 3] == 0 || (_NoZeroByte(_Load32(p->pCache + i) ^ _Load32(p->pShown + i)) &&
+                                    _NoZeroByte(_Load32(p->pCache + i + 4) ^ _Load32(p->pShown + i + 4)));
+}
+
+/* First byte in [i, End) that the display does not show, or End. */
+static U32 _NextUnsent(const SPAGE_CONTEXT *p, U32 i, U32 End) {
+  while (i < End) {
+    if ((i & 7) == 0 && End - i >= 8 && _Same8(p, i)) {
+      i += 8;
+    } else if (!_Sent(p, i)) {
+      return i;
+    } else {
+      i++;
+    }
+  }
+  return End;
+}
+
+/* First byte in [i, End) that the display shows, or End. */
+static U32 _NextSent(const SPAGE_CONTEXT *p, U32 i, U32 End) {
+  while (i < End) {
+    if ((i & 7) == 0 && End - i >= 8 && _Unsent8(p, i)) {
+      i += 8;
+    } else if (_Sent(p, i)) {
+      return i;
+    } else {
+      i++;
+    }
+  }
+  return End;
+}
+
+/* Last byte in [First, Last] that the display does not show; First is one. */
+static U32 _LastUnsent(const SPAGE_CONTEXT *p, U32 First, U32 Last) {
+  U32 i = Last;
+  while (i > First) {
+    if ((i & 7) == 7 && i - First >= 8 && _Same8(p, i - 7)) {
+      i -= 8;
+    } else if (!_Sent(p, i)) {
+      return i;
+    } else {
+      i--;
+    }
+  }
+  return First;
+}
+
+/* Sets (On) or clears the sent bits of Count bytes from i. */
+static void _SetSentBits(SPAGE_CONTEXT *p, U32 i, int Count, bool On) {
+  U8 *pBits = p->paSent;
+  for (; Count > 0 && (i & 7); Count--, i++) {
+    pBits[i >> 3] = On ? U8(pBits[i >> 3] | (1u << (i & 7))) : U8(pBits[i >> 3] & ~(1u << (i & 7)));
+  }
+  if (Count >= 8) {
+    memset(pBits + (i >> 3), On ? 0xFF : 0x00, size_t(Count >> 3));
+    i += U32(Count & ~7);
+    Count &= 7;
+  }
+  for (; Count > 0; Count--, i++) {
+    pBits[i >> 3] = On ? U8(pBits[i >> 3] | (1u << (i & 7))) : U8(pBits[i >> 3] & ~(1u << (i & 7)));
+  }
 }
 
 static int _InCache(const SPAGE_CONTEXT *p, int Column, int Page) {
@@ -70,28 +151,50 @@ int GUIDRV__SPage_CacheHolds(const SPAGE_CONTEXT *p, int Column, int Page, U8 Da
 }
 
 void GUIDRV__SPage_MarkSent(SPAGE_CONTEXT *p, int Column, int Page, int Count) {
-  U32 i = U32(Page * p->BytesPerPage + Column);
-  for (; Count > 0; Count--, i++) {
-    p->paSent[i >> 3] = U8(p->paSent[i >> 3] | (1u << (i & 7)));
-    p->pShown[i] = p->pCache[i];
+  if (Count <= 0) {
+    return;
+  }
+  const U32 i = U32(Page * p->BytesPerPage + Column);
+  memcpy(p->pShown + i, p->pCache + i, size_t(Count));
+  _SetSentBits(p, i, Count, true);
+}
+
+void GUIDRV__SPage_MarkChanged(SPAGE_CONTEXT *p, int Page, int Column0, int Column1) {
+  if (!p->pCache || Page < 0 || Page >= p->NumPages) {
+    return;
+  }
+  if (Column0 < 0) { Column0 = 0; }
+  if (Column1 > p->BytesPerPage - 1) { Column1 = p->BytesPerPage - 1; }
+  if (Column0 > Column1) {
+    return;
+  }
+  const U32 Base = U32(Page * p->BytesPerPage);
+  const U32 Last = Base + U32(Column1);
+  const U32 First = _NextUnsent(p, Base + U32(Column0), Last + 1);
+  if (First > Last) {
+    return; /* the display shows the whole run already */
+  }
+  const int c0 = int(First - Base), c1 = int(_LastUnsent(p, First, Last) - Base);
+  p->CacheDirty = 1;
+  if (c0 < p->paMinX[Page]) {
+    p->paMinX[Page] = U16(c0);
+  }
+  if (c1 > p->paMaxX[Page]) {
+    p->paMaxX[Page] = U16(c1);
   }
 }
 
-void GUIDRV__SPage_PutCache(SPAGE_CONTEXT *p, int Column, int Page, U8 Data) {
-  if (!_InCache(p, Column, Page) || GUIDRV__SPage_CacheHolds(p, Column, Page, Data)) {
-    return;
+void GUIDRV__SPage_FillCache(SPAGE_CONTEXT *p, int Page, int Column0, int Column1, U8 Mask, U8 Pattern, int Xor) {
+  U8 *pb = p->pCache + Page * p->BytesPerPage;
+  if (Xor) {
+    for (int c = Column0; c <= Column1; c++) { pb[c] = U8(pb[c] ^ Mask); }
+  } else if (Mask == 0xFF) {
+    GUI__pfMemset(pb + Column0, Pattern, size_t(Column1 - Column0 + 1));
+  } else {
+    const U8 Keep = U8(~Mask), Set = U8(Pattern & Mask);
+    for (int c = Column0; c <= Column1; c++) { pb[c] = U8((pb[c] & Keep) | Set); }
   }
-  p->pfWriteData(p->pCache + Page * p->BytesPerPage + Column, Data);
-  if (_Shows(p, U32(Page * p->BytesPerPage + Column), Data)) {
-    return; /* back to what the display shows */
-  }
-  p->CacheDirty = 1;
-  if (Column < p->paMinX[Page]) {
-    p->paMinX[Page] = U16(Column);
-  }
-  if (Column > p->paMaxX[Page]) {
-    p->paMaxX[Page] = U16(Column);
-  }
+  GUIDRV__SPage_MarkChanged(p, Page, Column0, Column1);
 }
 
 void GUIDRV__SPage_AddDirtyRect(SPAGE_CONTEXT *p, int Page0, int Page1, int Column0, int Column1) {
@@ -109,9 +212,7 @@ void GUIDRV__SPage_AddDirtyRect(SPAGE_CONTEXT *p, int Page0, int Page1, int Colu
   p->CacheDirty = 1;
   int Page = Page0;
   do {
-    for (int c = Column0; c <= Column1; c++) {
-      _ClearSent(p, U32(Page * p->BytesPerPage + c));
-    }
+    _SetSentBits(p, U32(Page * p->BytesPerPage + Column0), Column1 - Column0 + 1, false);
     if (Column0 < p->paMinX[Page]) {
       p->paMinX[Page] = U16(Column0);
     }
@@ -128,31 +229,31 @@ void GUIDRV__SPage_FlushCache(SPAGE_CONTEXT *p) {
   for (int Page = 0; Page < p->NumPages; Page++) {
     const int x0 = p->paMinX[Page], x1 = p->paMaxX[Page];
     const U32 Base = U32(Page * p->BytesPerPage);
-    int c = x0;
-    while (c <= x1) {
-      while (c <= x1 && _Sent(p, Base + U32(c))) {
-        c++;
-      }
-      if (c > x1) {
-        break;
-      }
+    if (x1 < x0) {
+      continue;
+    }
+    const U32 End = Base + U32(x1) + 1;
+    U32 c = _NextUnsent(p, Base + U32(x0), End);
+    while (c < End) {
       /* A run from c to e: unsent bytes with gaps of at most kMergeGap sent ones. */
-      int e = c, k = c + 1;
-      while (k <= x1) {
-        int g = k;
-        while (g <= x1 && _Sent(p, Base + U32(g))) {
-          g++;
+      U32 e = c;
+      for (;;) {
+        const U32 s = _NextSent(p, e + 1, End); /* e + 1 to s - 1 are unsent */
+        e = s - 1;
+        if (s == End) {
+          break;
         }
-        if (g > x1 || g - k > kMergeGap) {
+        const U32 g = _NextUnsent(p, s, End);
+        if (g == End || g - s > U32(kMergeGap)) {
           break;
         }
         e = g;
-        k = g + 1;
       }
-      p->pfSetAddrW(p, c, Page);
-      p->Port.pfWriteM8_A1(p->pCache + Base + c, e - c + 1);
-      GUIDRV__SPage_MarkSent(p, c, Page, e - c + 1);
-      c = e + 1;
+      const int Col = int(c - Base), Count = int(e - c + 1);
+      p->pfSetAddrW(p, Col, Page);
+      p->Port.pfWriteM8_A1(p->pCache + c, Count);
+      GUIDRV__SPage_MarkSent(p, Col, Page, Count);
+      c = _NextUnsent(p, e + 1, End);
     }
   }
   GUI__pfMemset(p->paMinX, 0xFF, size_t(2 * p->NumPages));

@@ -81,20 +81,15 @@ struct Format {
     const bool Xor = (GUI_pContext->DrawMode & LCD_DRAWMODE_XOR) != 0;
     const U8 Pattern = U8((*GUI_pContext->LCD_pColorIndex & MASK) * PATTERN_UNIT);
     const int Page0 = int(r0 / P), Page1 = int(r1 / P);
-    const int n = c1 - c0 + 1;
     for (int Page = Page0; Page <= Page1; Page++) {
       const int k0 = (Page == Page0) ? int(r0 % P) : 0;
       const int k1 = (Page == Page1) ? int(r1 % P) : P - 1;
       const U8 m = _RangeMask(k0, k1);
       if (CACHED) {
-        const U8 *pb = p->pCache + Page * p->BytesPerPage + c0;
-        const U8 keep = Xor ? 0xFF : U8(~m), set = Xor ? 0 : U8(Pattern & m), flip = Xor ? m : 0;
-        for (int i = 0; i < n; i++) {
-          GUIDRV__SPage_PutCache(p, c0 + i, Page, U8(((pb[i] & keep) | set) ^ flip));
-        }
+        GUIDRV__SPage_FillCache(p, Page, c0, c1, m, Pattern, Xor);
       } else if (m == 0xFF && !Xor) {
         p->pfSetAddrW(p, c0, Page);
-        for (int i = 0; i < n; i++) { p->Port.pfWrite8_A1(Pattern); }
+        for (int Col = c0; Col <= c1; Col++) { p->Port.pfWrite8_A1(Pattern); }
       } else {
         for (int Col = c0; Col <= c1; Col++) {
           U8 b = p->pfReadVMem(p, Col, Page);
@@ -150,6 +145,19 @@ struct Format {
     return (j.pTrans ? j.pTrans[v] : v) & MASK;
   }
 
+  /* NumBytes cache bytes, Stride apart, from P source pixels each (normal mode). */
+  template <bool TRANS, typename CURSOR>
+  static void _WholeBytes(U8 *pDst, int Stride, int NumBytes, const LCD_PIXELINDEX *pTrans, CURSOR &Src) {
+    for (; NumBytes > 0; NumBytes--, pDst += Stride) {
+      unsigned b = 0;
+      for (int q = 0; q < P; q++) {
+        const unsigned v = Src.Next();
+        b |= ((TRANS ? pTrans[v] : v) & MASK) << (q * BPP);
+      }
+      *pDst = U8(b);
+    }
+  }
+
   /* Writes Count source pixels, taken from the cursor in order, down physical column Col from
    * physical row Row0 (ComOffset included). */
   template <typename CURSOR>
@@ -163,11 +171,16 @@ struct Format {
       const int nk = _Min(P - k, Count - i);
       U8 b;
       if (CACHED && j.Mode == 0 && nk == P) {
-        b = 0;
-        for (int q = 0; q < P; q++) {
-          b = U8(b | (_Trans(j, Src.Next()) << (q * BPP)));
+        /* Whole cache bytes from here, each built from its P source pixels alone. */
+        const int NumBytes = (Count - i) / P;
+        if (j.pTrans) {
+          _WholeBytes<true>(pCol + Page * p->BytesPerPage, p->BytesPerPage, NumBytes, j.pTrans, Src);
+        } else {
+          _WholeBytes<false>(pCol + Page * p->BytesPerPage, p->BytesPerPage, NumBytes, nullptr, Src);
         }
-        GUIDRV__SPage_PutCache(p, Col, Page, b);
+        i += NumBytes * P;
+        Row += unsigned(NumBytes * P);
+        continue;
       } else {
         b = CACHED ? pCol[Page * p->BytesPerPage] : p->pfReadVMem(p, Col, Page);
         for (int q = k; q < k + nk; q++) {
@@ -186,7 +199,7 @@ struct Format {
           b = U8((b & ~(MASK << Shift)) | (Index << Shift));
         }
         if (CACHED) {
-          GUIDRV__SPage_PutCache(p, Col, Page, b);
+          pCol[Page * p->BytesPerPage] = b;
         } else {
           p->pfWriteVMem(p, Col, Page, b);
         }
@@ -244,6 +257,13 @@ struct Format {
       }
     }
     if (CACHED) {
+      /* Every byte of the area was stored: report each page's run of columns. */
+      const int Col0 = SW ? y0 + n0 : xd + k0, Col1 = SW ? y0 + n1 : xd + k1;
+      const unsigned Row0 = unsigned((SW ? xd + k0 : y0 + n0) + Com);
+      const unsigned Row1 = unsigned((SW ? xd + k1 : y0 + n1) + Com);
+      for (int Page = int(Row0 / P); Page <= int(Row1 / P); Page++) {
+        GUIDRV__SPage_MarkChanged(p, Page, Col0, Col1);
+      }
       GUIDRV__SPage_FlushCache(p);
     }
   }

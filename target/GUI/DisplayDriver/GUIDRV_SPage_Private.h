@@ -79,9 +79,14 @@ void GUIDRV__SPage_FlushCache(SPAGE_CONTEXT *pContext);
 int GUIDRV__SPage_ControlCache(DEVICE *pDevice, int Cmd);
 /* 1 when the display already shows Data at (Column, Page) and the cache holds it. */
 int GUIDRV__SPage_CacheHolds(const SPAGE_CONTEXT *pContext, int Column, int Page, U8 Data);
-/* Cache store of rectangle and bitmap drawing: a byte that changes (or was never sent) is stored
- * and marked dirty; others are left alone. */
-void GUIDRV__SPage_PutCache(SPAGE_CONTEXT *pContext, int Column, int Page, U8 Data);
+/* Rectangle and bitmap drawing store into pCache directly, then report each page's run of
+ * stored columns here: the span from the first to the last byte of the run that the display
+ * does not show (changed, or never sent) becomes dirty; a run the display already shows costs
+ * nothing. */
+void GUIDRV__SPage_MarkChanged(SPAGE_CONTEXT *pContext, int Page, int Column0, int Column1);
+/* Columns Column0 to Column1 of a page: the bits of Mask take Pattern's (Xor: are inverted),
+ * then the run is reported as above. */
+void GUIDRV__SPage_FillCache(SPAGE_CONTEXT *pContext, int Page, int Column0, int Column1, U8 Mask, U8 Pattern, int Xor);
 /* Count cache bytes of a page from Column have reached the display. */
 void GUIDRV__SPage_MarkSent(SPAGE_CONTEXT *pContext, int Column, int Page, int Count);
 /* Allocates and clears the cache for Columns by Rows physical pixels at BitsPerPixel (ComOffset
