@@ -21,7 +21,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
-/* "Format specifications": the formats offered for the image and "&Without palette". */
+/* The format dialog: the formats offered for the image and "&Without palette". */
 class SpecDlg : public QDialog {
   Q_OBJECT
  public:

@@ -12,6 +12,7 @@
  * write, then one block of items per row.
  */
 #include "GUIDRV_IST3088_Private.h"
+#include "GUIDRV_Geometry.h"
 
 extern "C" {
 
@@ -132,54 +133,21 @@ static void _MapRect(const IST3088_CONTEXT *p, int *px0, int *py0, int *px1, int
 /* ---- Device functions ---- */
 
 I32 GUIDRV__IST3088_GetDevProp(DEVICE *pDevice, int Index) {
-  const IST3088_CONTEXT *p = (const IST3088_CONTEXT *)pDevice->pDriverContext;
-  switch (Index) {
-  case PROP_XSIZE: return p ? p->xSize : 0;
-  case PROP_YSIZE: return p ? p->ySize : 0;
-  case PROP_VXSIZE: return p ? p->vxSize : 0;
-  case PROP_VYSIZE: return p ? p->vySize : 0;
-  case PROP_CODE10:
-  case PROP_CODE11: return 1;
-  }
-  return -1;
+  return GUIDRV__GetSizeProp((const IST3088_CONTEXT *)pDevice->pDriverContext, Index);
 }
 
 void GUIDRV__IST3088_GetRect(DEVICE *pDevice, RECT16 *pRect) {
-  const IST3088_CONTEXT *p = (const IST3088_CONTEXT *)pDevice->pDriverContext;
-  pRect->x0 = 0;
-  pRect->y0 = 0;
-  pRect->x1 = I16(p ? p->vxSize - 1 : -1);
-  pRect->y1 = I16(p ? p->vySize - 1 : -1);
+  GUIDRV__GetVirtualRect((const IST3088_CONTEXT *)pDevice->pDriverContext, pRect);
 }
 
-void GUIDRV__IST3088_SetOrg(DEVICE *pDevice, int x, int y) {
-  SETORG_INFO Info;
-  Info.xPos = x;
-  Info.yPos = y;
-  LCD_X_DisplayDriver(unsigned(pDevice->LayerIndex), CMD_SETORG, &Info);
-}
+void GUIDRV__IST3088_SetOrg(DEVICE *pDevice, int x, int y) { GUIDRV__SetOrgByCallback(pDevice, x, y); }
 
 static void _SetSize(DEVICE *pDevice, int xSize, int ySize) {
-  IST3088_CONTEXT *p = GUIDRV__IST3088_CreateContext(pDevice);
-  if (!p) {
-    return;
-  }
-  p->xSize = xSize;
-  p->ySize = ySize;
-  if (p->vxSize == 0) {
-    p->vxSize = xSize;
-  }
-  if (p->vySize == 0) {
-    p->vySize = ySize;
-  }
+  GUIDRV__StoreSize(GUIDRV__IST3088_CreateContext(pDevice), xSize, ySize);
 }
 
 static void _SetVSize(DEVICE *pDevice, int vxSize, int vySize) {
-  IST3088_CONTEXT *p = GUIDRV__IST3088_CreateContext(pDevice);
-  if (p) {
-    p->vxSize = vxSize;
-    p->vySize = vySize;
-  }
+  GUIDRV__StoreVSize(GUIDRV__IST3088_CreateContext(pDevice), vxSize, vySize);
 }
 
 static void _FreeCache(IST3088_CONTEXT *p) {

@@ -12,6 +12,7 @@
  * beside the spans as their bounding box.
  */
 #include "GUIDRV_SLin_Private.h"
+#include "GUIDRV_Geometry.h"
 
 extern "C" {
 
@@ -78,47 +79,19 @@ void GUIDRV__SLin_SetInit(DEVICE *pDevice, void (*pfInit)(DEVICE *pDevice)) {
 }
 
 I32 GUIDRV__SLin_GetDevProp(DEVICE *pDevice, int Index) {
-  const SLIN_CONTEXT *p = (const SLIN_CONTEXT *)pDevice->pDriverContext;
-  switch (Index) {
-  case PROP_XSIZE: return p ? p->xSize : 0;
-  case PROP_YSIZE: return p ? p->ySize : 0;
-  case PROP_VXSIZE: return p ? p->vxSize : 0;
-  case PROP_VYSIZE: return p ? p->vySize : 0;
-  case PROP_CODE10:
-  case PROP_CODE11: return 1;
-  }
-  return -1;
+  return GUIDRV__GetSizeProp((const SLIN_CONTEXT *)pDevice->pDriverContext, Index);
 }
 
 void GUIDRV__SLin_GetRect(DEVICE *pDevice, RECT16 *pRect) {
-  const SLIN_CONTEXT *p = (const SLIN_CONTEXT *)pDevice->pDriverContext;
-  pRect->x0 = 0;
-  pRect->y0 = 0;
-  pRect->x1 = I16(p ? p->vxSize - 1 : -1);
-  pRect->y1 = I16(p ? p->vySize - 1 : -1);
+  GUIDRV__GetVirtualRect((const SLIN_CONTEXT *)pDevice->pDriverContext, pRect);
 }
 
 static void _SetSize(DEVICE *pDevice, int xSize, int ySize) {
-  SLIN_CONTEXT *p = GUIDRV__SLin_CreateContext(pDevice);
-  if (!p) {
-    return;
-  }
-  p->xSize = xSize;
-  p->ySize = ySize;
-  if (p->vxSize == 0) {
-    p->vxSize = xSize;
-  }
-  if (p->vySize == 0) {
-    p->vySize = ySize;
-  }
+  GUIDRV__StoreSize(GUIDRV__SLin_CreateContext(pDevice), xSize, ySize);
 }
 
 static void _SetVSize(DEVICE *pDevice, int vxSize, int vySize) {
-  SLIN_CONTEXT *p = GUIDRV__SLin_CreateContext(pDevice);
-  if (p) {
-    p->vxSize = vxSize;
-    p->vySize = vySize;
-  }
+  GUIDRV__StoreVSize(GUIDRV__SLin_CreateContext(pDevice), vxSize, vySize);
 }
 
 static void _FreeCache(SLIN_CONTEXT *p) {

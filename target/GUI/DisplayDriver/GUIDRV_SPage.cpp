@@ -4,6 +4,7 @@
  * FUNC_EXIT, and the helpers the controller adapters share.
  */
 #include "GUIDRV_SPage_Private.h"
+#include "GUIDRV_Geometry.h"
 
 extern "C" {
 
@@ -94,56 +95,22 @@ int GUIDRV__SPage_HasBusAndAdapter(const SPAGE_CONTEXT *p, int Cached) {
   return Cached ? (p->Port.pfWriteM8_A1 != nullptr) : (p->Port.pfReadM8_A1 != nullptr);
 }
 
-void GUIDRV__SPage_SetOrg(DEVICE *pDevice, int x, int y) {
-  SETORG_INFO Info;
-  Info.xPos = x;
-  Info.yPos = y;
-  LCD_X_DisplayDriver(unsigned(pDevice->LayerIndex), CMD_SETORG, &Info);
-}
+void GUIDRV__SPage_SetOrg(DEVICE *pDevice, int x, int y) { GUIDRV__SetOrgByCallback(pDevice, x, y); }
 
 void GUIDRV__SPage_GetRect(DEVICE *pDevice, RECT16 *pRect) {
-  const SPAGE_CONTEXT *p = (const SPAGE_CONTEXT *)pDevice->pDriverContext;
-  pRect->x0 = 0;
-  pRect->y0 = 0;
-  pRect->x1 = I16(p ? p->vxSize - 1 : -1);
-  pRect->y1 = I16(p ? p->vySize - 1 : -1);
+  GUIDRV__GetVirtualRect((const SPAGE_CONTEXT *)pDevice->pDriverContext, pRect);
 }
 
 I32 GUIDRV__SPage_GetDevProp(DEVICE *pDevice, int Index) {
-  const SPAGE_CONTEXT *p = (const SPAGE_CONTEXT *)pDevice->pDriverContext;
-  switch (Index) {
-  case PROP_XSIZE: return p ? p->xSize : 0;
-  case PROP_YSIZE: return p ? p->ySize : 0;
-  case PROP_VXSIZE: return p ? p->vxSize : 0;
-  case PROP_VYSIZE: return p ? p->vySize : 0;
-  case PROP_CODE10:
-  case PROP_CODE11: return 1;
-  }
-  return -1;
+  return GUIDRV__GetSizeProp((const SPAGE_CONTEXT *)pDevice->pDriverContext, Index);
 }
 
 static void _SetSize(DEVICE *pDevice, int xSize, int ySize) {
-  SPAGE_CONTEXT *p = GUIDRV__SPage_CreateContext(pDevice);
-  if (!p) {
-    return;
-  }
-  p->xSize = xSize;
-  p->ySize = ySize;
-  if (p->vxSize == 0) {
-    p->vxSize = xSize;
-  }
-  if (p->vySize == 0) {
-    p->vySize = ySize;
-  }
+  GUIDRV__StoreSize(GUIDRV__SPage_CreateContext(pDevice), xSize, ySize);
 }
 
 static void _SetVSize(DEVICE *pDevice, int vxSize, int vySize) {
-  SPAGE_CONTEXT *p = GUIDRV__SPage_CreateContext(pDevice);
-  if (!p) {
-    return;
-  }
-  p->vxSize = vxSize;
-  p->vySize = vySize;
+  GUIDRV__StoreVSize(GUIDRV__SPage_CreateContext(pDevice), vxSize, vySize);
 }
 
 void GUIDRV__SPage_FreeCache(SPAGE_CONTEXT *p) {

@@ -6,6 +6,7 @@
  * bits 18-8 in bits 10-0; then address bits 7-0 in bits 15-8 and bit 0 set for a word transfer.
  */
 #include "GUIDRV_SSD1926_Private.h"
+#include "GUIDRV_Geometry.h"
 
 extern "C" {
 
@@ -169,54 +170,21 @@ void GUIDRV__SSD1926_GetExtent(const SSD1926_CONTEXT *p, int *pxExt, int *pyExt)
 /* ---- Device functions ---- */
 
 I32 GUIDRV__SSD1926_GetDevProp(DEVICE *pDevice, int Index) {
-  const SSD1926_CONTEXT *p = (const SSD1926_CONTEXT *)pDevice->pDriverContext;
-  switch (Index) {
-  case PROP_XSIZE: return p ? p->xSize : 0;
-  case PROP_YSIZE: return p ? p->ySize : 0;
-  case PROP_VXSIZE: return p ? p->vxSize : 0;
-  case PROP_VYSIZE: return p ? p->vySize : 0;
-  case PROP_CODE10:
-  case PROP_CODE11: return 1;
-  }
-  return -1;
+  return GUIDRV__GetSizeProp((const SSD1926_CONTEXT *)pDevice->pDriverContext, Index);
 }
 
 void GUIDRV__SSD1926_GetRect(DEVICE *pDevice, RECT16 *pRect) {
-  const SSD1926_CONTEXT *p = (const SSD1926_CONTEXT *)pDevice->pDriverContext;
-  pRect->x0 = 0;
-  pRect->y0 = 0;
-  pRect->x1 = I16(p ? p->vxSize - 1 : -1);
-  pRect->y1 = I16(p ? p->vySize - 1 : -1);
+  GUIDRV__GetVirtualRect((const SSD1926_CONTEXT *)pDevice->pDriverContext, pRect);
 }
 
-void GUIDRV__SSD1926_SetOrg(DEVICE *pDevice, int x, int y) {
-  SETORG_INFO Info;
-  Info.xPos = x;
-  Info.yPos = y;
-  LCD_X_DisplayDriver(unsigned(pDevice->LayerIndex), CMD_SETORG, &Info);
-}
+void GUIDRV__SSD1926_SetOrg(DEVICE *pDevice, int x, int y) { GUIDRV__SetOrgByCallback(pDevice, x, y); }
 
 static void _SetSize(DEVICE *pDevice, int xSize, int ySize) {
-  SSD1926_CONTEXT *p = GUIDRV__SSD1926_CreateContext(pDevice);
-  if (!p) {
-    return;
-  }
-  p->xSize = xSize;
-  p->ySize = ySize;
-  if (p->vxSize == 0) {
-    p->vxSize = xSize;
-  }
-  if (p->vySize == 0) {
-    p->vySize = ySize;
-  }
+  GUIDRV__StoreSize(GUIDRV__SSD1926_CreateContext(pDevice), xSize, ySize);
 }
 
 static void _SetVSize(DEVICE *pDevice, int vxSize, int vySize) {
-  SSD1926_CONTEXT *p = GUIDRV__SSD1926_CreateContext(pDevice);
-  if (p) {
-    p->vxSize = vxSize;
-    p->vySize = vySize;
-  }
+  GUIDRV__StoreVSize(GUIDRV__SSD1926_CreateContext(pDevice), vxSize, vySize);
 }
 
 static void _SetLUTEntry(DEVICE *pDevice, LCD_PIXELINDEX Index, LCD_COLOR Color) {
