@@ -5,6 +5,7 @@
  * each as one rectangle of the lower device's 16-bit indices, row by row through its DrawBitmap.
  * The core has clipped every operation to the display.
  */
+#include "GUIDRV_BitmapPixel.h"
 #include "GUIDRV_DCache.h"
 
 namespace {
@@ -125,19 +126,6 @@ void FillRect(DEVICE *pDevice, int x0, int y0, int x1, int y1) {
   Touch(p, x0, y0, x1, y1);
 }
 
-LCD_PIXELINDEX Source(const U8 *pLine, int i, int Bpp) {
-  switch (Bpp) {
-  case 1: return (pLine[i >> 3] >> (7 - (i & 7))) & 1;
-  case 2: return (pLine[i >> 2] >> (6 - 2 * (i & 3))) & 3;
-  case 4: return (pLine[i >> 1] >> (4 - 4 * (i & 1))) & 15;
-  case 8: return pLine[i];
-  case 16: return LCD_PIXELINDEX(pLine[2 * i] | (pLine[2 * i + 1] << 8));
-  default:
-    return LCD_PIXELINDEX(pLine[4 * i]) | (LCD_PIXELINDEX(pLine[4 * i + 1]) << 8) |
-           (LCD_PIXELINDEX(pLine[4 * i + 2]) << 16) | (LCD_PIXELINDEX(pLine[4 * i + 3]) << 24);
-  }
-}
-
 void DrawBitmap(DEVICE *pDevice, int x0, int y0, int xSize, int ySize, int Bpp, int BytesPerLine,
                 const U8 *pData, int Diff, const LCD_PIXELINDEX *pTrans) {
   DCACHE_CONTEXT *p = Ctx(pDevice);
@@ -155,7 +143,7 @@ void DrawBitmap(DEVICE *pDevice, int x0, int y0, int xSize, int ySize, int Bpp, 
     U8 *pb = p->pCache + size_t(y >> 3) * p->xSize;
     const U8 m = U8(1u << (y & 7));
     for (int k = 0; k < xSize; k++) {
-      const LCD_PIXELINDEX v = Source(pLine, Diff + k, Bpp);
+      const LCD_PIXELINDEX v = GUIDRV__GetBitmapPixel(pLine, Diff + k, Bpp);
       if (Xor) {
         if (v) pb[xa + k] ^= m;
         continue;

@@ -15,6 +15,7 @@
 #ifndef GUIDRV_FLEXCOLOR_FORMAT_H
 #define GUIDRV_FLEXCOLOR_FORMAT_H
 
+#include "GUIDRV_BitmapPixel.h"
 #include "GUIDRV_FlexColor.h"
 
 namespace flexcolor {
@@ -276,19 +277,6 @@ struct Mode {
     }
   }
 
-  static LCD_PIXELINDEX _Source(const U8 *pLine, int i, int Bpp) {
-    switch (Bpp) {
-    case 1: return (pLine[i >> 3] >> (7 - (i & 7))) & 1;
-    case 2: return (pLine[i >> 2] >> (6 - 2 * (i & 3))) & 3;
-    case 4: return (pLine[i >> 1] >> (4 - 4 * (i & 1))) & 15;
-    case 8: return pLine[i];
-    case 16: return LCD_PIXELINDEX(pLine[2 * i] | (pLine[2 * i + 1] << 8));
-    default:
-      return LCD_PIXELINDEX(pLine[4 * i]) | (LCD_PIXELINDEX(pLine[4 * i + 1]) << 8) |
-             (LCD_PIXELINDEX(pLine[4 * i + 2]) << 16) | (LCD_PIXELINDEX(pLine[4 * i + 3]) << 24);
-    }
-  }
-
   /* A run of the line buffer (already converted) from column a to b of line y. */
   static void _Run(FLEXCOLOR_CONTEXT *p, int a, int b, int y, const Item *pRun) {
     GUIDRV_FlexColor__SetSubRect(p, a, y, b, y);
@@ -329,7 +317,7 @@ struct Mode {
       if (Runs) {
         int a = -1;
         for (int k = 0; k <= xSize; k++) {
-          const LCD_PIXELINDEX v = k < xSize ? _Source(pSrc, Diff + k, Bpp) : 0;
+          const LCD_PIXELINDEX v = k < xSize ? GUIDRV__GetBitmapPixel(pSrc, Diff + k, Bpp) : 0;
           if (v) {
             if (a < 0) a = k;
             pLine[k - a] = Item((IndexBitmap ? pTrans[v] : v) & Mask);
@@ -341,7 +329,7 @@ struct Mode {
       } else if (RowXor) {
         _ReadRow(pDevice, p, xa, xb, y);
         for (int k = 0; k < xSize; k++) {
-          if (_Source(pSrc, Diff + k, 1)) pLine[k] ^= Item(Mask);
+          if (GUIDRV__GetBitmapPixel(pSrc, Diff + k, 1)) pLine[k] ^= Item(Mask);
         }
         GUIDRV_FlexColor__SetSubRect(p, xa, y, xb, y);
         p->pfWriteDataM(p, pLine, xSize);
@@ -350,21 +338,21 @@ struct Mode {
         if (Xor) {
           const Item m = _Store(Mask);
           for (int k = 0; k < xSize; k++) {
-            if (_Source(pSrc, Diff + k, 1) && m) {
+            if (GUIDRV__GetBitmapPixel(pSrc, Diff + k, 1) && m) {
               pRow[k] ^= m;
               _Changed(p, xa + k, xa + k, y);
             }
           }
         } else {
           for (int k = 0; k < xSize; k++) {
-            const LCD_PIXELINDEX v = _Source(pSrc, Diff + k, Bpp);
+            const LCD_PIXELINDEX v = GUIDRV__GetBitmapPixel(pSrc, Diff + k, Bpp);
             pLine[k] = _Store((IndexBitmap ? pTrans[v] : v) & Mask);
           }
           _StoreRow(p, xa, y, pLine, xSize);
         }
       } else {
         for (int k = 0; k < xSize; k++) {
-          const LCD_PIXELINDEX v = _Source(pSrc, Diff + k, Bpp);
+          const LCD_PIXELINDEX v = GUIDRV__GetBitmapPixel(pSrc, Diff + k, Bpp);
           pLine[k] = Item((IndexBitmap ? pTrans[v] : v) & Mask);
         }
         p->pfWriteDataM(p, pLine, xSize);

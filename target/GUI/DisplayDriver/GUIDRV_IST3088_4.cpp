@@ -3,6 +3,7 @@
  * item cache (never read from the controller); each operation ends with one flush of the
  * window that covers the items it changed.
  */
+#include "GUIDRV_BitmapPixel.h"
 #include "GUIDRV_IST3088_Private.h"
 
 namespace {
@@ -91,15 +92,6 @@ void _DrawVLine(DEVICE *pDevice, int x, int y0, int y1) {
   _FillRect(pDevice, x, y0, x, y1);
 }
 
-LCD_PIXELINDEX _Source(const U8 *pLine, int i, int Bpp) {
-  switch (Bpp) {
-  case 1: return (pLine[i >> 3] >> (7 - (i & 7))) & 1;
-  case 2: return (pLine[i >> 2] >> (6 - 2 * (i & 3))) & 3;
-  case 4: return (pLine[i >> 1] >> (4 - 4 * (i & 1))) & 15;
-  }
-  return pLine[i];
-}
-
 void _DrawBitmap(DEVICE *pDevice, int x0, int y0, int xSize, int ySize, int BitsPerPixel, int BytesPerLine,
                  const U8 *pData, int Diff, const LCD_PIXELINDEX *pTrans) {
   IST3088_CONTEXT *p = GUIDRV__IST3088_Ready(pDevice);
@@ -118,7 +110,7 @@ void _DrawBitmap(DEVICE *pDevice, int x0, int y0, int xSize, int ySize, int Bits
       if (!_Map(p, &x, &y)) {
         continue;
       }
-      const LCD_PIXELINDEX v = _Source(pLine, Diff + k, BitsPerPixel);
+      const LCD_PIXELINDEX v = GUIDRV__GetBitmapPixel(pLine, Diff + k, BitsPerPixel);
       if (Mode != LCD_DRAWMODE_NORMAL && v == 0) {
         continue; /* transparent and XOR modes leave clear pixels alone */
       }

@@ -9,6 +9,7 @@
 #ifndef GUIDRV_S1D13781_FORMAT_H
 #define GUIDRV_S1D13781_FORMAT_H
 
+#include "GUIDRV_BitmapPixel.h"
 #include "GUIDRV_S1D13781.h"
 
 namespace s1d13781 {
@@ -129,19 +130,6 @@ struct Module {
   static void DrawHLine(DEVICE *pDevice, int x0, int y, int x1) { pDevice->pDeviceApi->pfFillRect(pDevice, x0, y, x1, y); }
   static void DrawVLine(DEVICE *pDevice, int x, int y0, int y1) { pDevice->pDeviceApi->pfFillRect(pDevice, x, y0, x, y1); }
 
-  static LCD_PIXELINDEX _Source(const U8 *pLine, int i, int Bpp) {
-    switch (Bpp) {
-    case 1: return (pLine[i >> 3] >> (7 - (i & 7))) & 1;
-    case 2: return (pLine[i >> 2] >> (6 - 2 * (i & 3))) & 3;
-    case 4: return (pLine[i >> 1] >> (4 - 4 * (i & 1))) & 15;
-    case 8: return pLine[i];
-    case 16: return LCD_PIXELINDEX(pLine[2 * i] | (pLine[2 * i + 1] << 8));
-    default:
-      return LCD_PIXELINDEX(pLine[4 * i]) | (LCD_PIXELINDEX(pLine[4 * i + 1]) << 8) |
-             (LCD_PIXELINDEX(pLine[4 * i + 2]) << 16) | (LCD_PIXELINDEX(pLine[4 * i + 3]) << 24);
-    }
-  }
-
   static void DrawBitmap(DEVICE *pDevice, int x0, int y0, int xSize, int ySize, int Bpp, int BytesPerLine,
                          const U8 *pData, int Diff, const LCD_PIXELINDEX *pTrans) {
     S1D13781_CONTEXT *p = _Ready(pDevice);
@@ -165,7 +153,7 @@ struct Module {
       const U8 *pl = pData + size_t(y - y0) * BytesPerLine;
       if (PixelWise) {
         for (int x = xa; x <= xb; x++) {
-          const LCD_PIXELINDEX v = _Source(pl, Diff + (x - x0 - Diff), Bpp);
+          const LCD_PIXELINDEX v = GUIDRV__GetBitmapPixel(pl, Diff + (x - x0 - Diff), Bpp);
           if (Mode & LCD_DRAWMODE_XOR) {
             if (v) pApi->pfXorPixel(pDevice, x, y);
           } else if (!((Mode & LCD_DRAWMODE_TRANS) && v == 0)) {
@@ -177,7 +165,7 @@ struct Module {
       const int n = xb - xa + 1;
       const bool Rev = _MirrorCols(p);
       for (int i = 0; i < n; i++) {
-        const LCD_PIXELINDEX v = _Source(pl, Diff + (xa - x0 - Diff) + i, Bpp);
+        const LCD_PIXELINDEX v = GUIDRV__GetBitmapPixel(pl, Diff + (xa - x0 - Diff) + i, Bpp);
         _Put(p->pLineBuffer + (Rev ? n - 1 - i : i) * BYTES, (pT ? pT[v] : v) & Mask);
       }
       p->pfWriteMem(p, GUIDRV__S1D13781_GetAddr(p, Rev ? xb : xa, y), p->pLineBuffer, U32(n * BYTES));

@@ -8,6 +8,7 @@
 #ifndef GUIDRV_SH_MEM_FORMAT_H
 #define GUIDRV_SH_MEM_FORMAT_H
 
+#include "GUIDRV_BitmapPixel.h"
 #include "GUIDRV_SH_MEM.h"
 
 namespace shmem {
@@ -129,19 +130,6 @@ struct Format {
   static void DrawHLine(DEVICE *pDevice, int x0, int y, int x1) { pDevice->pDeviceApi->pfFillRect(pDevice, x0, y, x1, y); }
   static void DrawVLine(DEVICE *pDevice, int x, int y0, int y1) { pDevice->pDeviceApi->pfFillRect(pDevice, x, y0, x, y1); }
 
-  static LCD_PIXELINDEX _Source(const U8 *pLine, int i, int Bpp) {
-    switch (Bpp) {
-    case 1: return (pLine[i >> 3] >> (7 - (i & 7))) & 1;
-    case 2: return (pLine[i >> 2] >> (6 - 2 * (i & 3))) & 3;
-    case 4: return (pLine[i >> 1] >> (4 - 4 * (i & 1))) & 15;
-    case 8: return pLine[i];
-    case 16: return LCD_PIXELINDEX(pLine[2 * i] | (pLine[2 * i + 1] << 8));
-    default:
-      return LCD_PIXELINDEX(pLine[4 * i]) | (LCD_PIXELINDEX(pLine[4 * i + 1]) << 8) |
-             (LCD_PIXELINDEX(pLine[4 * i + 2]) << 16) | (LCD_PIXELINDEX(pLine[4 * i + 3]) << 24);
-    }
-  }
-
   static void DrawBitmap(DEVICE *pDevice, int x0, int y0, int xSize, int ySize, int Bpp, int BytesPerLine,
                          const U8 *pData, int Diff, const LCD_PIXELINDEX *pTrans) {
     SH_MEM_CONTEXT *p = GUIDRV_SH_MEM__GetReady(pDevice);
@@ -163,7 +151,7 @@ struct Format {
       for (int k = 0; k < xSize; k++) {
         const int x = x0 + Diff + k;
         if (x < 0 || x >= p->xSize) continue;
-        const LCD_PIXELINDEX v = _Source(pl, Diff + k, Bpp);
+        const LCD_PIXELINDEX v = GUIDRV__GetBitmapPixel(pl, Diff + k, Bpp);
         int Line, Pos;
         _Map(p, x, y, &Line, &Pos);
         if (Mode & LCD_DRAWMODE_XOR) {

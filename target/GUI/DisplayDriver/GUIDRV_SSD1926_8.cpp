@@ -4,6 +4,7 @@
  * rectangle fill converts its colour once and resends the same buffer for every row.
  * Drawing is clipped to the virtual area.
  */
+#include "GUIDRV_BitmapPixel.h"
 #include "GUIDRV_SSD1926_Private.h"
 
 namespace {
@@ -99,15 +100,6 @@ void _FillRect(DEVICE *pDevice, int x0, int y0, int x1, int y1) {
   }
 }
 
-LCD_PIXELINDEX _Source(const U8 *pLine, int i, int Bpp) {
-  switch (Bpp) {
-  case 1: return (pLine[i >> 3] >> (7 - (i & 7))) & 1;
-  case 2: return (pLine[i >> 2] >> (6 - 2 * (i & 3))) & 3;
-  case 4: return (pLine[i >> 1] >> (4 - 4 * (i & 1))) & 15;
-  }
-  return pLine[i];
-}
-
 void _DrawBitmap(DEVICE *pDevice, int x0, int y0, int xSize, int ySize, int BitsPerPixel, int BytesPerLine,
                  const U8 *pData, int Diff, const LCD_PIXELINDEX *pTrans) {
   SSD1926_CONTEXT *p = GUIDRV__SSD1926_Ready(pDevice);
@@ -132,14 +124,14 @@ void _DrawBitmap(DEVICE *pDevice, int x0, int y0, int xSize, int ySize, int Bits
     if (Mode == LCD_DRAWMODE_NORMAL) {
       p->pfSetAddr(p, _Addr(p, cx0, y));
       for (int x = cx0; x <= cx1; x++) {
-        const LCD_PIXELINDEX v = _Source(pLine, Diff + x - xd, BitsPerPixel);
+        const LCD_PIXELINDEX v = GUIDRV__GetBitmapPixel(pLine, Diff + x - xd, BitsPerPixel);
         p->pfWriteByte(p, U8(pTrans ? pTrans[v] : v));
       }
       p->pfFlush(p);
       continue;
     }
     for (int x = cx0; x <= cx1; x++) {
-      const LCD_PIXELINDEX v = _Source(pLine, Diff + x - xd, BitsPerPixel);
+      const LCD_PIXELINDEX v = GUIDRV__GetBitmapPixel(pLine, Diff + x - xd, BitsPerPixel);
       if (v == 0) {
         continue; /* transparent and XOR modes leave clear pixels alone */
       }
