@@ -435,11 +435,11 @@ int REFINE_Palette(const IMAGE_DATA* pImage, PALETTE* pPal, bool SkipTransparent
     if (Err2 < Err1) Pal = Cut;
   }
   /* Keep the result only when it is not worse over the real pixels. */
-  uint32_t aNew[256];
-  uint64_t Before = REFINE_Error(pImage, pPal, SkipTransparent, nullptr);
+  uint32_t aOld[256], aNew[256];
+  uint64_t Before = REFINE_Error(pImage, pPal, SkipTransparent, aOld);
   uint64_t After = REFINE_Error(pImage, &Pal, SkipTransparent, aNew);
   if (After > Before) {
-    if (aCount) REFINE_Error(pImage, pPal, SkipTransparent, aCount);
+    if (aCount) std::memcpy(aCount, aOld, sizeof aOld);
     return 0;
   }
   bool Changed = std::memcmp(Pal.aColor, pPal->aColor, K * sizeof(COLOR)) != 0;
