@@ -23,6 +23,7 @@ m4_link() {
   arm-none-eabi-gcc $flags -c "$ROOT/target/board/m4_semihost.c" -o "$out.semi.o"
   arm-none-eabi-g++ $flags -std=gnu++17 -fno-exceptions -fno-rtti -D_GNU_SOURCE -DNUVEL_ON_BOARD=1 \
     -I"$ROOT/bench" -I"$ROOT/target/corelib" -I"$ROOT/target/testbench" -I"$ROOT/target/GUI/DisplayDriver" \
+    $(for d in "$ROOT"/target/GUI/DisplayDriver/*/; do printf ' -I%s' "${d%/}"; done) \
     -I"$ROOT/target/GUI/MemDev" -I"$ROOT/target/GUI/Core" -I"$ROOT/target/GUI/Kivo" \
     "$@" -o "$out" "$out.start.o" "$out.semi.o" "$src" \
     "$M4_BUILD/target/libnuvel_target.a" "$M4_BUILD/target/libnuvel_testbench.a" \

@@ -9,8 +9,10 @@
 #
 # The Cortex-M4 side (m4_available, m4_link, m4_insns) comes from bench/m4count.sh, sourced here.
 BUILD=${BUILD:-$ROOT/build/target-i386}
+# The driver headers sit in one folder per family below DisplayDriver/.
+TB_DRIVER_INCLUDES=$(for d in "$ROOT"/target/GUI/DisplayDriver/*/; do printf ' -I%s' "${d%/}"; done)
 TB_INCLUDES="-I$ROOT/bench -I$ROOT/target/corelib -I$ROOT/target/testbench -I$ROOT/target/GUI/DisplayDriver
-  -I$ROOT/target/GUI/MemDev -I$ROOT/target/GUI/Core -I$ROOT/target/GUI/Kivo"
+  $TB_DRIVER_INCLUDES -I$ROOT/target/GUI/MemDev -I$ROOT/target/GUI/Core -I$ROOT/target/GUI/Kivo"
 
 tb_setup() {
   name=$1 src=$2

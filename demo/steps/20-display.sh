@@ -105,7 +105,7 @@ int main(int argc, char **argv) {
 CPP
 gcc -m32 -std=c99 -O1 -c -o "$WORK/logo.o" "$C_FILE" -I"$NUVEL_ROOT/target/corelib"
 g++ -m32 -std=c++17 -O1 -o "$WORK/display_demo" "$WORK/display_demo.cpp" "$WORK/logo.o" \
-  -I"$NUVEL_ROOT/target/corelib" -I"$NUVEL_ROOT/target/GUI/DisplayDriver" -I"$NUVEL_ROOT/target/testbench" \
+  -I"$NUVEL_ROOT/target/corelib" -I"$NUVEL_ROOT/target/GUI/DisplayDriver/SPage" -I"$NUVEL_ROOT/target/testbench" \
   "$I386/libnuvel_target.a" "$I386/libnuvel_testbench.a" "$I386/libnuvel_corelib.a"
 "$WORK/display_demo" "$OUT/logo_display.tmp.png"
 mv "$OUT/logo_display.tmp.png" "$OUT/logo_display.png"

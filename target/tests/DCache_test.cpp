@@ -6,7 +6,7 @@
  */
 #include "BENCH_Alloc.h"
 #include "FlexColor_Rig.h"
-#include "../GUI/DisplayDriver/GUIDRV_DCache.h"
+#include "../GUI/DisplayDriver/DCache/GUIDRV_DCache.h"
 
 #include <gtest/gtest.h>
 

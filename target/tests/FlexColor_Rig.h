@@ -12,7 +12,7 @@
 #include "BENCH_Display.h"
 #include "BENCH_Image.h"
 #include "controllers/FlexColorControllers.h"
-#include "../GUI/DisplayDriver/GUIDRV_FlexColor.h"
+#include "../GUI/DisplayDriver/FlexColor/GUIDRV_FlexColor.h"
 
 #include <memory>
 #include <string>

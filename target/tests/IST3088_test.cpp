@@ -9,7 +9,7 @@
 #include "BENCH_Display.h"
 #include "GUI_Core.h"
 #include "controllers/IST3088Controller.h"
-#include "../GUI/DisplayDriver/GUIDRV_IST3088_Private.h"
+#include "../GUI/DisplayDriver/IST3088/GUIDRV_IST3088_Private.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "BENCH_Display.h"
 #include "GUI_Core.h"
 #include "controllers/S1DControllers.h"
-#include "../GUI/DisplayDriver/GUIDRV_S1D13781.h"
+#include "../GUI/DisplayDriver/S1D137xx/GUIDRV_S1D13781.h"
 
 #include <gtest/gtest.h>
 

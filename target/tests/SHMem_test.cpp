@@ -8,7 +8,7 @@
 #include "BENCH_Display.h"
 #include "GUI_Core.h"
 #include "controllers/SHMemController.h"
-#include "../GUI/DisplayDriver/GUIDRV_SH_MEM.h"
+#include "../GUI/DisplayDriver/SH_MEM/GUIDRV_SH_MEM.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "BENCH_Canvas.h"
 #include "BENCH_Display.h"
 #include "controllers/SLinControllers.h"
-#include "../GUI/DisplayDriver/GUIDRV_SLin_Private.h"
+#include "../GUI/DisplayDriver/SLin/GUIDRV_SLin_Private.h"
 
 #include <memory>
 #include <string>

@@ -5,7 +5,7 @@
  * dirty page, covering only its dirty column span.
  */
 #include "SPage_Rig.h"
-#include "../GUI/DisplayDriver/GUIDRV_SPage_Private.h"
+#include "../GUI/DisplayDriver/SPage/GUIDRV_SPage_Private.h"
 
 #include <gtest/gtest.h>
 

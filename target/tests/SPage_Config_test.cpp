@@ -4,7 +4,7 @@
  * repeated initialisation and the bounds of the display memory and cache.
  */
 #include "SPage_Rig.h"
-#include "../GUI/DisplayDriver/GUIDRV_SPage_Private.h"
+#include "../GUI/DisplayDriver/SPage/GUIDRV_SPage_Private.h"
 
 #include <gtest/gtest.h>
 

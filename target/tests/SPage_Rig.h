@@ -16,7 +16,7 @@
 #include "BENCH_Canvas.h"
 #include "BENCH_Display.h"
 #include "controllers/SPageControllers.h"
-#include "../GUI/DisplayDriver/GUIDRV_SPage.h"
+#include "../GUI/DisplayDriver/SPage/GUIDRV_SPage.h"
 
 #include <memory>
 #include <string>

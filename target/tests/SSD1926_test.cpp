@@ -10,7 +10,7 @@
 #include "BENCH_Display.h"
 #include "GUI_Core.h"
 #include "controllers/SSD1926Controller.h"
-#include "../GUI/DisplayDriver/GUIDRV_SSD1926_Private.h"
+#include "../GUI/DisplayDriver/SSD1926/GUIDRV_SSD1926_Private.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
  * beside the spans as their bounding box.
  */
 #include "GUIDRV_SLin_Private.h"
-#include "GUIDRV_Geometry.h"
+#include "../GUIDRV_Geometry.h"
 
 extern "C" {
 

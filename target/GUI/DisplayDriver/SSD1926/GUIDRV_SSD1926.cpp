@@ -6,7 +6,7 @@
  * bits 18-8 in bits 10-0; then address bits 7-0 in bits 15-8 and bit 0 set for a word transfer.
  */
 #include "GUIDRV_SSD1926_Private.h"
-#include "GUIDRV_Geometry.h"
+#include "../GUIDRV_Geometry.h"
 
 extern "C" {
 

@@ -5,7 +5,7 @@
  * each as one rectangle of the lower device's 16-bit indices, row by row through its DrawBitmap.
  * The core has clipped every operation to the display.
  */
-#include "GUIDRV_BitmapPixel.h"
+#include "../GUIDRV_BitmapPixel.h"
 #include "GUIDRV_DCache.h"
 
 namespace {

@@ -12,7 +12,7 @@
  * write, then one block of items per row.
  */
 #include "GUIDRV_IST3088_Private.h"
-#include "GUIDRV_Geometry.h"
+#include "../GUIDRV_Geometry.h"
 
 extern "C" {
 

@@ -4,7 +4,7 @@
  * rectangle fill converts its colour once and resends the same buffer for every row.
  * Drawing is clipped to the virtual area.
  */
-#include "GUIDRV_BitmapPixel.h"
+#include "../GUIDRV_BitmapPixel.h"
 #include "GUIDRV_SSD1926_Private.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #ifndef GUIDRV_SH_MEM_FORMAT_H
 #define GUIDRV_SH_MEM_FORMAT_H
 
-#include "GUIDRV_BitmapPixel.h"
+#include "../GUIDRV_BitmapPixel.h"
 #include "GUIDRV_SH_MEM.h"
 
 namespace shmem {

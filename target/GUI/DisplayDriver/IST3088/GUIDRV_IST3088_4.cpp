@@ -3,7 +3,7 @@
  * item cache (never read from the controller); each operation ends with one flush of the
  * window that covers the items it changed.
  */
-#include "GUIDRV_BitmapPixel.h"
+#include "../GUIDRV_BitmapPixel.h"
 #include "GUIDRV_IST3088_Private.h"
 
 namespace {

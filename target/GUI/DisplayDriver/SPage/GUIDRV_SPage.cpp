@@ -4,7 +4,7 @@
  * FUNC_EXIT, and the helpers the controller adapters share.
  */
 #include "GUIDRV_SPage_Private.h"
-#include "GUIDRV_Geometry.h"
+#include "../GUIDRV_Geometry.h"
 
 extern "C" {
 

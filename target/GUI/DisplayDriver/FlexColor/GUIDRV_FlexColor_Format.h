@@ -15,7 +15,7 @@
 #ifndef GUIDRV_FLEXCOLOR_FORMAT_H
 #define GUIDRV_FLEXCOLOR_FORMAT_H
 
-#include "GUIDRV_BitmapPixel.h"
+#include "../GUIDRV_BitmapPixel.h"
 #include "GUIDRV_FlexColor.h"
 
 namespace flexcolor {

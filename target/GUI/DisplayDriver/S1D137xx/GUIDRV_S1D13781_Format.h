@@ -9,7 +9,7 @@
 #ifndef GUIDRV_S1D13781_FORMAT_H
 #define GUIDRV_S1D13781_FORMAT_H
 
-#include "GUIDRV_BitmapPixel.h"
+#include "../GUIDRV_BitmapPixel.h"
 #include "GUIDRV_S1D13781.h"
 
 namespace s1d13781 {
