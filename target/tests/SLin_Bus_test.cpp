@@ -114,7 +114,7 @@ TEST(SLinFormat, SwappedOneBitPixelLandsAtItsByteAndBit) {
   EXPECT_EQ(30, Rig.Context()->BytesPerLine);
   BENCH_Bus_ClearEvents();
   Set(Rig, 7, 9, 1);
-  EXPECT_EQ("CD3 C00 D24 DC5 R0 C40 DC4 F", BENCH_Bus_Trace());
+  EXPECT_EQ("CD3 C00 D24 DC5 R0 C40 DC0 F", BENCH_Bus_Trace());
   EXPECT_EQ(0x40, static_cast<T6963Model &>(*Rig.pModel).At(211));
 }
 
@@ -174,20 +174,68 @@ TEST(SLinT6963, StatusIsReadOnlyWithUseCheckBusyAndEveryWaitEnds) {
   BENCH_Bus_Attach(nullptr);
 }
 
-/* A horizontal run costs one address per display byte (single bytes are written without
- * moving the address pointer, so the next pixel of the same byte needs none). */
-TEST(SLinT6963, HorizontalRunsNeedAboutOneAddressPerByte) {
+/* Single bytes go out with "write and advance" (0xC0) and the driver follows the controller's
+ * address pointer: writing addresses 10 and 11 in a row sends the address once, writing 10
+ * again needs it again, and a read (0xC5) leaves the pointer where it stands. */
+TEST(SLinT6963, ConsecutiveBytesSendTheAddressOnce) {
   for (int UseCache = 0; UseCache < 2; UseCache++) {
     SLinRig Rig;
     ASSERT_EQ(0, Rig.Open(Table("GUIDRV_SLin_OY_1_API"), "T6963", 128, 4, Cfg(UseCache)));
     T6963Model & m = static_cast<T6963Model &>(*Rig.pModel);
+    BENCH_Bus_ClearEvents();
+    GUIDRV__SLin_WriteVMEM(Rig.Context(), 10, 0x81, 80, 0);
+    GUIDRV__SLin_WriteVMEM(Rig.Context(), 11, 0x42, 88, 0);
+    EXPECT_EQ("C0A C00 D24 C81 DC0 F C42 DC0 F", BENCH_Bus_Trace()) << "cache " << UseCache;
+    BENCH_Bus_ClearEvents();
+    GUIDRV__SLin_WriteVMEM(Rig.Context(), 11, 0x24, 88, 0);
+    EXPECT_EQ("C0B C00 D24 C24 DC0 F", BENCH_Bus_Trace()) << "cache " << UseCache;
+    EXPECT_EQ(0x81, m.At(10));
+    EXPECT_EQ(0x24, m.At(11));
+    if (!UseCache) {
+      BENCH_Bus_ClearEvents();
+      EXPECT_EQ(0x24, Rig.Context()->pfReadVMEM(Rig.Context(), 11));  /* the address just sent */
+      EXPECT_EQ("C0B C00 D24 DC5 R0", BENCH_Bus_Trace());
+      BENCH_Bus_ClearEvents();
+      GUIDRV__SLin_WriteVMEM(Rig.Context(), 11, 0x18, 88, 0);
+      EXPECT_EQ("C18 DC0 F", BENCH_Bus_Trace());
+    }
+    /* A drawn line lands where it should however the pointer moves. */
     GUI_pContext->DrawMode = 0;
     *GUI_pContext->LCD_pColorIndex = 1;
-    m.NumAddressSets = 0;
-    Rig.pDevice->pDeviceApi->pfDrawHLine(Rig.pDevice, 3, 1, 122);  /* 120 pixels over 16 bytes */
-    EXPECT_LE(double(m.NumAddressSets), 1.1 * 16) << "cache " << UseCache;
+    Rig.pDevice->pDeviceApi->pfDrawHLine(Rig.pDevice, 3, 1, 122);
     for (int x = 0; x < 128; x++) {
       ASSERT_EQ(x >= 3 && x <= 122 ? 1u : 0u, Rig.Logical(x, 1)) << x;
+    }
+    EXPECT_TRUE(m.Errors().empty());
+  }
+}
+
+/* FUNC_INIT without the bus (GUIDRV_SLin_SetBus8 never called) reports 1 with every adapter,
+ * cached or not, and drawing then touches no bus function. */
+TEST(SLinCore, InitWithoutBusFailsAndDrawingDoesNothing) {
+  for (const char * sCtl : {"T6963", "SSD1848", "UC1617", "S1D13700", "SSD1325"}) {
+    for (int UseCache = 0; UseCache < 2; UseCache++) {
+      const SLinTable & t = Table(SLIN_Supports(sCtl, 1) ? "GUIDRV_SLin_OX_1_API" : "GUIDRV_SLin_OX_4_API");
+      DEVICE * d = GUI_DEVICE_Create(t.pApi, LCD_GetColorConvForBpp(t.Bpp), 0, 0);
+      DEVICE * pd = d;
+      ((DEVFUNC_SETSIZE)d->pDeviceApi->pfGetDevFunc(&pd, FUNC_SETSIZE))(d, 32, 8);
+      SLIN_CONFIG c = Cfg(UseCache);
+      GUIDRV_SLin_Config(d, &c);
+      SLIN_SetController(d, sCtl);
+      EXPECT_EQ(1, ((DEVFUNC_INIT)d->pDeviceApi->pfGetDevFunc(&pd, FUNC_INIT))(d)) << sCtl << " cache " << UseCache;
+      GUI_pContext->DrawMode = 0;
+      *GUI_pContext->LCD_pColorIndex = 1;
+      d->pDeviceApi->pfSetPixelIndex(d, 1, 1, 1);
+      EXPECT_EQ(0u, d->pDeviceApi->pfGetPixelIndex(d, 1, 1));
+      d->pDeviceApi->pfFillRect(d, 0, 0, 31, 7);
+      DEVFUNC_CONTROLCACHE pfCache = (DEVFUNC_CONTROLCACHE)d->pDeviceApi->pfGetDevFunc(&pd, FUNC_CONTROLCACHE);
+      if (pfCache) {
+        pfCache(d, CACHE_LOCK);
+        d->pDeviceApi->pfSetPixelIndex(d, 2, 2, 1);
+        pfCache(d, CACHE_UNLOCK);
+      }
+      ((DEVFUNC_DEVICE)d->pDeviceApi->pfGetDevFunc(&pd, FUNC_EXIT))(d);
+      GUI_DEVICE_Delete(d);
     }
   }
 }
@@ -273,7 +321,7 @@ TEST(SLinCache, OnlyChangedBytesAreSentOnceTheDisplayHasThem) {
   *GUI_pContext->LCD_pColorIndex = 0;
   BENCH_Bus_ClearEvents();
   Set(Rig, 0, 3, 0);  /* same value as the cleared cache, but never sent */
-  EXPECT_EQ("C00 C00 D24 C00 DC4 F", BENCH_Bus_Trace());
+  EXPECT_EQ("C00 C00 D24 C00 DC0 F", BENCH_Bus_Trace());
   BENCH_Bus_ClearEvents();
   Set(Rig, 1, 3, 0);
   EXPECT_EQ("", BENCH_Bus_Trace());
@@ -341,5 +389,5 @@ TEST(SLinT6963, DualScanAddressesTheLowerHalfFrom0x8000) {
   BENCH_Bus_ClearEvents();
   GUIDRV__SLin_WriteVMEM(Rig.Context(), 40, 0x81, 0, 10);
   GUIDRV__SLin_WriteVMEM(Rig.Context(), 31, 0x18, 31, 7);
-  EXPECT_EQ("C08 C80 D24 C81 DC4 F C1F C00 D24 C18 DC4 F", BENCH_Bus_Trace());
+  EXPECT_EQ("C08 C80 D24 C81 DC0 F C1F C00 D24 C18 DC0 F", BENCH_Bus_Trace());
 }

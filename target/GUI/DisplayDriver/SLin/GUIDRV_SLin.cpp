@@ -249,6 +249,16 @@ void GUIDRV__SLin_SetAdapter(SLIN_CONTEXT *p, const SLIN_ADAPTER *pAdapter) {
   if (!p->Port.pfFlushBus) {
     p->Port.pfFlushBus = _NoFlush;
   }
+  const PORT_API &Port = p->Port;
+  const bool Block = pAdapter->BlockA0 ? Port.pfWriteM8_A0 != nullptr : Port.pfWriteM8_A1 != nullptr;
+  const bool Read = pAdapter->ReadA0 ? Port.pfRead8_A0 != nullptr : Port.pfRead8_A1 != nullptr;
+  if (!Port.pfWrite8_A0 || !Port.pfWrite8_A1 || !(Cached ? Block : Read)) {
+    p->BusError = 1;
+    p->pfReadVMEM = nullptr;
+    p->pfWriteVMEM = nullptr;
+    p->pfWrite2Cache = nullptr;
+    p->pfSendCache = _SendNothing;
+  }
 }
 
 int GUIDRV__SLin_WaitStatus(SLIN_CONTEXT *p, U8 (*pfRead)(void), int Mask) {
@@ -266,6 +276,9 @@ int GUIDRV__SLin_WaitStatus(SLIN_CONTEXT *p, U8 (*pfRead)(void), int Mask) {
 }
 
 void GUIDRV__SLin_WriteVMEM(SLIN_CONTEXT *p, U32 Addr, U8 Data, int x, int y) {
+  if (!p->pfWriteVMEM) {
+    return; /* no bus or no adapter */
+  }
   if (p->pCache) {
     if (Addr >= U32(p->CacheSize)) {
       return;
@@ -504,6 +517,7 @@ int GUIDRV__SLin_Init(DEVICE *pDevice) {
     p->pfInit(pDevice);
   }
   if (!p->pfReadVMEM || !p->pfWriteVMEM || !p->pfWrite2Cache || p->BusError) {
+    p->pfSetStartAddr = nullptr;
     return 1;
   }
   /* The mapping covers the virtual area on both axes (at least the visible one). */

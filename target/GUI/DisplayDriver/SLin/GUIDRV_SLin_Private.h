@@ -67,6 +67,8 @@ typedef struct {
   U8 (*pfReadData)(SLIN_CONTEXT *pContext, U32 Addr);             /* controller form */
   void (*pfSendRect)(SLIN_CONTEXT *pContext, int x0, int y0, int x1, int y1); /* from the cache */
   U8 (*pfData)(SLIN_CONTEXT *pContext, U8 Data);                  /* null: bytes unchanged */
+  U8 ReadA0;   /* uncached reads go through Read8_A0 (else Read8_A1) */
+  U8 BlockA0;  /* cached rectangles go through WriteM8_A0 (else WriteM8_A1) */
 } SLIN_ADAPTER;
 
 /* ---- Core ---- */
@@ -85,7 +87,10 @@ void GUIDRV__SLin_WriteVMEM(SLIN_CONTEXT *pContext, U32 Addr, U8 Data, int x, in
 void GUIDRV__SLin_SendCache(SLIN_CONTEXT *pContext, int x0, int y0, int x1, int y1);
 /* Adapter setter body: stores pfInit when the context exists. */
 void GUIDRV__SLin_SetInit(DEVICE *pDevice, void (*pfInit)(DEVICE *pDevice));
-/* Adapter initialisation helper: slots for the cached or direct variant, FlushBus default. */
+/* Adapter initialisation helper: slots for the cached or direct variant, FlushBus default.
+ * Without the port slots the variant needs (both single writes, and the block write when cached
+ * or the data read when not) it sets BusError and leaves the pixel slots empty, so FUNC_INIT
+ * reports 1 and drawing does nothing. */
 void GUIDRV__SLin_SetAdapter(SLIN_CONTEXT *pContext, const SLIN_ADAPTER *pAdapter);
 /* Bounded wait: reads status through pfRead until (status & Mask) == Mask; 1 (and BusError) when
  * it never is. */

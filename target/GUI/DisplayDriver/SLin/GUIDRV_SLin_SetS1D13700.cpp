@@ -41,7 +41,7 @@ static void _SendRect(SLIN_CONTEXT *p, int x0, int y0, int x1, int y1) {
 }
 
 static void _Init(DEVICE *pDevice) {
-  static const SLIN_ADAPTER Adapter = {_SetAddr, _WriteData, _ReadData, _SendRect, nullptr};
+  static const SLIN_ADAPTER Adapter = {_SetAddr, _WriteData, _ReadData, _SendRect, nullptr, 0, 1};
   SLIN_CONTEXT *p = (SLIN_CONTEXT *)pDevice->pDriverContext;
   GUIDRV__SLin_SetAdapter(p, &Adapter);
   if (!p->Port.pfWrite8_A1 || !p->Port.pfWrite8_A0 || !p->Port.pfWriteM8_A0) {

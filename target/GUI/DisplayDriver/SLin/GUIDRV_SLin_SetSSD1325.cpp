@@ -45,7 +45,7 @@ static void _SendRect(SLIN_CONTEXT *p, int x0, int y0, int x1, int y1) {
 }
 
 static void _Init(DEVICE *pDevice) {
-  static const SLIN_ADAPTER Adapter = {_SetAddr, _WriteData, _ReadData, _SendRect, nullptr};
+  static const SLIN_ADAPTER Adapter = {_SetAddr, _WriteData, _ReadData, _SendRect, nullptr, 0, 0};
   SLIN_CONTEXT *p = (SLIN_CONTEXT *)pDevice->pDriverContext;
   if (p->BitsPerPixel != 4) {
     return; /* FUNC_INIT then reports failure */

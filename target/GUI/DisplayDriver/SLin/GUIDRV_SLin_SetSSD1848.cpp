@@ -59,8 +59,8 @@ static void _SendRect(SLIN_CONTEXT *p, int x0, int y0, int x1, int y1) {
 }
 
 static void _Init(DEVICE *pDevice) {
-  static const SLIN_ADAPTER Plain = {_SetAddr, _WriteData, _ReadData, _SendRect, nullptr};
-  static const SLIN_ADAPTER Mirrored = {_SetAddr, _WriteData, _ReadData, _SendRect, _SwapPairs};
+  static const SLIN_ADAPTER Plain = {_SetAddr, _WriteData, _ReadData, _SendRect, nullptr, 0, 0};
+  static const SLIN_ADAPTER Mirrored = {_SetAddr, _WriteData, _ReadData, _SendRect, _SwapPairs, 0, 0};
   SLIN_CONTEXT *p = (SLIN_CONTEXT *)pDevice->pDriverContext;
   if (p->BitsPerPixel != 1 && p->BitsPerPixel != 2) {
     return; /* FUNC_INIT then reports failure */

@@ -5,8 +5,10 @@
  *
  * Status bits awaited when UseCheckBusy is set (every wait is bounded): 1 before a command, 2
  * before a parameter or data byte, 8 before an automatic write block. Single bytes are written
- * with "write, address unchanged" (0xC4), so a run of pixels in one byte and the following read
- * need no new address; LastAddr tracks the controller's address pointer. With UseCheckBusy,
+ * with "write and advance" (0xC0); LastAddr tracks the controller's address pointer (in the form
+ * sent on the bus), so a byte written where the pointer stands needs no address: bytes 10 and 11
+ * in a row send the address once. Reads (0xC5) leave the pointer where it is. After a wait that
+ * never ends the pointer is unknown and the next byte sends its address. With UseCheckBusy,
  * initialisation checks that the controller answers (FUNC_INIT fails on a dead bus).
  */
 #include "GUIDRV_SLin_Private.h"
@@ -29,11 +31,15 @@ static U32 _Bus(const SLIN_CONTEXT *p, U32 Addr) {
   return Addr;
 }
 
+/* No address the controller can hold: the next byte sends its address. */
+static const I32 kUnknownAddr = -1;
+
 static void _SetAddr(SLIN_CONTEXT *p, U32 Addr) {
   const U32 A = _Bus(p, Addr);
   if (I32(A) == p->LastAddr) {
     return;
   }
+  p->LastAddr = kUnknownAddr;
   if (_Wait(p, 2)) return;
   P(A & 0xFF);
   P((A >> 8) & 0xFF);
@@ -46,8 +52,12 @@ static void _WriteData(SLIN_CONTEXT *p, U32 Addr, U8 Data) {
   _SetAddr(p, Addr);
   if (_Wait(p, 2)) return;
   P(Data);
-  if (_Wait(p, 1)) return;
-  C(0xC4);
+  if (_Wait(p, 1)) {
+    p->LastAddr = kUnknownAddr;
+    return;
+  }
+  C(0xC0);
+  p->LastAddr += 1;
 }
 
 static U8 _ReadData(SLIN_CONTEXT *p, U32 Addr) {
@@ -71,9 +81,9 @@ static void _SendRect(SLIN_CONTEXT *p, int x0, int y0, int x1, int y1) {
     C(0xB0);
     if (_Wait(p, 8)) return;
     p->Port.pfWriteM8_A0(p->pCache + Addr, n);
-    if (_Wait(p, 1)) return;
-    C(0xB2);
     p->LastAddr += n;
+    if (_Wait(p, 1)) { p->LastAddr = kUnknownAddr; return; }
+    C(0xB2);
   }
 }
 
@@ -86,7 +96,7 @@ static void _SetStartAddr(SLIN_CONTEXT *p) {
 }
 
 static void _Init(DEVICE *pDevice) {
-  static const SLIN_ADAPTER Adapter = {_SetAddr, _WriteData, _ReadData, _SendRect, nullptr};
+  static const SLIN_ADAPTER Adapter = {_SetAddr, _WriteData, _ReadData, _SendRect, nullptr, 1, 1};
   SLIN_CONTEXT *p = (SLIN_CONTEXT *)pDevice->pDriverContext;
   GUIDRV__SLin_SetAdapter(p, &Adapter);
   p->LastAddr = 0xFFFF;
