@@ -124,11 +124,11 @@ int Init(DEVICE *pDevice) {
   p->xSize = p->vxSize = pApi->pfGetDevProp(p->pLower, PROP_XSIZE);
   p->ySize = p->vySize = pApi->pfGetDevProp(p->pLower, PROP_YSIZE);
   p->LowerBitsPerPixel = pApi->pfGetDevProp(p->pLower, PROP_BITSPERPIXEL);
-  if (p->xSize <= 0 || p->ySize <= 0 || p->pfInit(p)) {
+  if (!GUI__SizesFit(p->xSize, p->ySize, p->vxSize, p->vySize) || p->pfInit(p)) {
     FreeAll(p);
     return 1;
   }
-  p->pCache = (U8 *)GUI_ALLOC_GetFixedBlock(p->CacheSize);
+  p->pCache = p->CacheSize ? (U8 *)GUI_ALLOC_GetFixedBlock(p->CacheSize) : nullptr;
   p->pShadow = p->pCache ? (U8 *)GUI_ALLOC_GetFixedBlock(p->CacheSize) : nullptr;
   if (!p->pShadow) {
     FreeAll(p);

@@ -279,13 +279,19 @@ int Init(DEVICE *pDevice) {
   if (p->vxSize <= 0 || p->vySize <= 0 || !p->IndexSize || !BusReady(p)) {
     return 1;
   }
+  /* Coordinates travel as signed 16-bit values (rectangles, the cache's spans). */
+  if (!GUI__SizesFit(p->xSize, p->ySize, p->vxSize, p->vySize)) {
+    return 1;
+  }
   const int Line = p->vxSize > p->vySize ? p->vxSize : p->vySize;
-  p->pLineBuffer = GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(Line) * 4);
+  const GUI_ALLOC_DATATYPE LineBytes = GUI__BlockBytes(Line, 4);
+  p->pLineBuffer = LineBytes ? GUI_ALLOC_GetFixedBlock(LineBytes) : nullptr;
   if (!p->pLineBuffer) {
     return 1;
   }
   if (p->UseCache) {
-    p->paSpan = (I16 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(p->vySize) * 2 * FLEXCOLOR_SPANS * sizeof(I16));
+    const GUI_ALLOC_DATATYPE SpanBytes = GUI__BlockBytes(p->vySize, 2 * FLEXCOLOR_SPANS, sizeof(I16));
+    p->paSpan = SpanBytes ? (I16 *)GUI_ALLOC_GetFixedBlock(SpanBytes) : nullptr;
     p->paNumSpans = p->paSpan ? (U8 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(p->vySize)) : nullptr;
     if (!p->paNumSpans) {
       FreeBuffers(p);
@@ -294,8 +300,8 @@ int Init(DEVICE *pDevice) {
     GUI__pfMemset(p->paNumSpans, 0, size_t(p->vySize));
   }
   if (p->UseCache) {
-    const GUI_ALLOC_DATATYPE NumBytes = GUI_ALLOC_DATATYPE(p->vxSize) * p->vySize * (p->IndexSize / 8);
-    p->pCache = GUI_ALLOC_GetFixedBlock(NumBytes);
+    const GUI_ALLOC_DATATYPE NumBytes = GUI__BlockBytes(p->vxSize, p->vySize, p->IndexSize / 8);
+    p->pCache = NumBytes ? GUI_ALLOC_GetFixedBlock(NumBytes) : nullptr;
     if (!p->pCache) {
       FreeBuffers(p);
       return 1;

@@ -41,7 +41,7 @@ void SetVSize(DEVICE *, int, int) {}
 
 int Init(DEVICE *pDevice) {
   S1D13748_CONTEXT *p = Create(pDevice);
-  if (!p || p->xSize <= 0 || p->ySize <= 0 || !p->Port.pfWrite16_A0 || !p->Port.pfWrite16_A1 ||
+  if (!p || !GUI__SizesFit(p->xSize, p->ySize, p->vxSize, p->vySize) || !p->Port.pfWrite16_A0 || !p->Port.pfWrite16_A1 ||
       !p->Port.pfRead16_A1) {
     return 1;
   }

@@ -166,7 +166,7 @@ int GUIDRV__S1D13781_IsReady(const S1D13781_CONTEXT *p) {
 
 int GUIDRV__S1D13781_Init(DEVICE *pDevice) {
   S1D13781_CONTEXT *p = GUIDRV__S1D13781_InitOnce(pDevice);
-  if (!p || p->xSize <= 0 || p->ySize <= 0 || !p->BytesPerPixel) {
+  if (!p || !GUI__SizesFit(p->xSize, p->ySize, p->vxSize, p->vySize) || !p->BytesPerPixel) {
     return 1;
   }
   DEVICE *pd = pDevice;
@@ -179,10 +179,16 @@ int GUIDRV__S1D13781_Init(DEVICE *pDevice) {
   GUIDRV__S1D13781_GetClip(p, &xs, &ys);
   p->PhysWidth = Swap ? ys : xs;
   p->PhysHeight = Swap ? xs : ys;
-  p->LineStride = p->PhysWidth * p->BytesPerPixel;
   GUI_ALLOC_FreeFixedBlock(p->pLineBuffer);
+  p->pLineBuffer = nullptr;
+  /* The whole memory is addressed with 32-bit offsets: refuse what they cannot reach. */
+  if (!GUI__BlockBytes(p->PhysWidth, p->BytesPerPixel, p->PhysHeight)) {
+    return 1;
+  }
+  p->LineStride = p->PhysWidth * p->BytesPerPixel;
   const int Line = p->vxSize > p->vySize ? p->vxSize : p->vySize;
-  p->pLineBuffer = (U8 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(Line) * 4);
+  const GUI_ALLOC_DATATYPE LineBytes = GUI__BlockBytes(Line, 4);
+  p->pLineBuffer = LineBytes ? (U8 *)GUI_ALLOC_GetFixedBlock(LineBytes) : nullptr;
   if (!p->pLineBuffer) {
     return 1;
   }

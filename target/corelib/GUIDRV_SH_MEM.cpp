@@ -75,7 +75,7 @@ void SetVSize(DEVICE *pDevice, int vxSize, int vySize) {
 
 int InitBpp(DEVICE *pDevice, int Bpp) {
   SH_MEM_CONTEXT *p = Create(pDevice);
-  if (!p || p->xSize <= 0 || p->ySize <= 0 || !BusReady(p)) {
+  if (!p || !GUI__SizesFit(p->xSize, p->ySize, p->vxSize, p->vySize) || !BusReady(p)) {
     return 1;
   }
   FreeBuffers(p);
@@ -86,9 +86,12 @@ int InitBpp(DEVICE *pDevice, int Bpp) {
   if (p->NumLines > 255) {
     return 1; /* line addresses travel in one byte */
   }
+  if (p->NumPositions > 0x7FFF) {
+    return 1; /* positions are signed 16-bit coordinates */
+  }
   p->BytesPerLine = Bpp == 1 ? (p->NumPositions + 7) / 8 : 3 * ((p->NumPositions + 7) / 8);
-  const GUI_ALLOC_DATATYPE Size = GUI_ALLOC_DATATYPE(p->NumLines) * p->BytesPerLine;
-  p->pVRAM = (U8 *)GUI_ALLOC_GetFixedBlock(Size);
+  const GUI_ALLOC_DATATYPE Size = GUI__BlockBytes(p->NumLines, p->BytesPerLine);
+  p->pVRAM = Size ? (U8 *)GUI_ALLOC_GetFixedBlock(Size) : nullptr;
   p->pTransfer = p->pVRAM ? (U8 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(p->BytesPerLine) + 2) : nullptr;
   if (!p->pTransfer) {
     FreeBuffers(p);

@@ -42,6 +42,25 @@ int GUI_ALLOC_GetNumLocks(void);     /* handles locked and not unlocked */
 U32 GUI_ALLOC_GetNumUsedBytes(void); /* bytes of the blocks not yet freed */
 U32 GUI_ALLOC_GetPeakBytes(int Reset); /* most bytes in use at once; Reset: start again from now */
 
+#ifdef __cplusplus
+/* Bytes of a block of a times b times c bytes, worked out in 64 bits: 0 (refuse it) when a
+ * factor is not positive or the product exceeds 2^31 - 1 bytes (every offset into the block
+ * then fits a signed 32-bit value). The driver cores size their buffers with it. */
+static inline GUI_ALLOC_DATATYPE GUI__BlockBytes(long long a, long long b = 1, long long c = 1) {
+  const long long kMax = 0x7FFFFFFFLL;
+  if (a <= 0 || b <= 0 || c <= 0 || a > kMax || b > kMax || c > kMax || a * b > kMax || a * b * c > kMax) {
+    return 0;
+  }
+  return GUI_ALLOC_DATATYPE(a * b * c);
+}
+/* Sizes a driver core can serve: rectangles (RECT16) hold signed 16-bit coordinates, so
+ * visible sizes are 1 to 32767 and virtual sizes 0 (not set) to 32767. */
+static inline bool GUI__SizesFit(int xSize, int ySize, int vxSize, int vySize) {
+  return xSize > 0 && ySize > 0 && xSize <= 0x7FFF && ySize <= 0x7FFF && vxSize >= 0 && vySize >= 0 &&
+         vxSize <= 0x7FFF && vySize <= 0x7FFF;
+}
+#endif
+
 /* ---- Fill and copy routines (replaceable) ------------------------------------------------ */
 extern void *(*GUI__pfMemset)(void *pDest, int Fill, size_t NumBytes);
 extern void *(*GUI__pfMemcpy)(void *pDest, const void *pSrc, size_t NumBytes);

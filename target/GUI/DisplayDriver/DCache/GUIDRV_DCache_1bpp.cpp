@@ -6,6 +6,7 @@
  * The core has clipped every operation to the display.
  */
 #include "../GUIDRV_BitmapPixel.h"
+#include "../GUIDRV_Geometry.h"
 #include "GUIDRV_DCache.h"
 
 namespace {
@@ -172,7 +173,13 @@ int Init(DCACHE_CONTEXT *p) {
   if (!p->pLower || !p->pLower->pColorConvApi) {
     return 1;
   }
-  p->CacheSize = U32(p->xSize) * U32((p->ySize + 7) / 8);
+  /* Worked out in 64 bits; the dirty rectangle holds signed 16-bit coordinates. */
+  p->CacheSize = (p->xSize > 0x7FFF || p->ySize > 0x7FFF) ? 0 : GUIDRV__BlockBytes(p->xSize, (p->ySize + 7LL) / 8);
+  const int BytesPerPixel = (p->LowerBitsPerPixel + 7) / 8 < 2 ? 2 : (p->LowerBitsPerPixel + 7) / 8;
+  const GUI_ALLOC_DATATYPE LineBytes = GUIDRV__BlockBytes(p->xSize, BytesPerPixel);
+  if (!p->CacheSize || !LineBytes) {
+    return 1;
+  }
   p->paIndex = (U32 *)GUI_ALLOC_GetFixedBlock(2 * sizeof(U32));
   if (!p->paIndex) {
     return 1;
@@ -180,8 +187,7 @@ int Init(DCACHE_CONTEXT *p) {
   for (int i = 0; i < 2; i++) {
     p->paIndex[i] = p->pLower->pColorConvApi->pfColor2Index(LCD_API_ColorConv_1.pfIndex2Color(LCD_PIXELINDEX(i)));
   }
-  const int BytesPerPixel = (p->LowerBitsPerPixel + 7) / 8 < 2 ? 2 : (p->LowerBitsPerPixel + 7) / 8;
-  p->pLineBuffer = (U16 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(p->xSize) * BytesPerPixel);
+  p->pLineBuffer = (U16 *)GUI_ALLOC_GetFixedBlock(LineBytes);
   if (!p->pLineBuffer) {
     GUI_ALLOC_FreeFixedBlock(p->paIndex);
     p->paIndex = nullptr;

@@ -483,7 +483,7 @@ void GUIDRV__SLin_SetOrg(DEVICE *pDevice, int x, int y) {
 
 static int _AllocCache(SLIN_CONTEXT *p, int Lines) {
   _FreeCache(p);
-  if (Lines <= 0 || p->BytesPerLine <= 0 || p->BytesPerLine > 0xFFFE || Lines > 0x7FFFFFF / p->BytesPerLine) {
+  if (Lines <= 0 || p->BytesPerLine <= 0 || p->BytesPerLine > 0xFFFE || !GUIDRV__BlockBytes(p->BytesPerLine, Lines)) {
     return 1;
   }
   const int Size = p->BytesPerLine * Lines;
@@ -516,7 +516,7 @@ int GUIDRV__SLin_Init(DEVICE *pDevice) {
   if (p->pfInit) {
     p->pfInit(pDevice);
   }
-  if (!p->pfReadVMEM || !p->pfWriteVMEM || !p->pfWrite2Cache || p->BusError) {
+  if (!p->pfReadVMEM || !p->pfWriteVMEM || !p->pfWrite2Cache || p->BusError || !GUIDRV__SizesFit(p)) {
     p->pfSetStartAddr = nullptr;
     return 1;
   }
@@ -526,7 +526,12 @@ int GUIDRV__SLin_Init(DEVICE *pDevice) {
   const bool Swap = pApi->pfGetDevProp(pDevice, PROP_SWAP_XY) > 0;
   const int Columns = Swap ? yExt : xExt, Rows = Swap ? xExt : yExt;
   if (p->BytesPerLine == 0) {
-    p->BytesPerLine = ((Columns + p->XOffset) * p->BitsPerPixel + 7) / 8;
+    /* Worked out in 64 bits; a line beyond the 16-bit addresses of the controllers is refused. */
+    const long long Bits = ((long long)Columns + p->XOffset) * p->BitsPerPixel;
+    if (Bits <= 0 || (Bits + 7) / 8 > 0xFFFE) {
+      return 1;
+    }
+    p->BytesPerLine = int((Bits + 7) / 8);
   }
   if (p->UseCache) {
     if (_AllocCache(p, Rows + p->YOffset)) {

@@ -14,6 +14,7 @@
  * a new address sequence).
  */
 #include "GUIDRV_SPage_Private.h"
+#include "../GUIDRV_Geometry.h"
 
 #include <string.h>
 
@@ -299,10 +300,12 @@ int GUIDRV__SPage_AllocCache(SPAGE_CONTEXT *p, int Columns, int Rows, int BitsPe
     return 1;
   }
   const int PixelsPerByte = 8 / BitsPerPixel;
-  const int NumPages = (Rows + p->ComOffset + PixelsPerByte - 1) / PixelsPerByte;
-  if (NumPages <= 0 || NumPages > 0x3FFFFFFF / Columns) {
+  /* Worked out in 64 bits: the cache, and the bit per byte of what was sent, must fit. */
+  const long long Pages = ((long long)Rows + p->ComOffset + PixelsPerByte - 1) / PixelsPerByte;
+  if (Pages <= 0 || !GUIDRV__BlockBytes(Pages, Columns)) {
     return 1;
   }
+  const int NumPages = int(Pages);
   U8 *pCache = (U8 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(NumPages * Columns));
   U16 *paMinX = pCache ? (U16 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(2 * NumPages)) : nullptr;
   U16 *paMaxX = paMinX ? (U16 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(2 * NumPages)) : nullptr;

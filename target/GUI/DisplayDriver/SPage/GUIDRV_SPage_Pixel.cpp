@@ -6,6 +6,7 @@
  * rectangle and bitmap code.
  */
 #include "GUIDRV_SPage_Private.h"
+#include "../GUIDRV_Geometry.h"
 
 extern "C" {
 
@@ -154,7 +155,7 @@ void *GUIDRV__SPage_GetDevData(DEVICE *pDevice, int Index) {
  * the device's own answers. */
 static int _Init(DEVICE *pDevice, bool Cached) {
   SPAGE_CONTEXT *p = (SPAGE_CONTEXT *)pDevice->pDriverContext;
-  if (!p || !GUIDRV__SPage_HasBusAndAdapter(p, Cached)) {
+  if (!p || !GUIDRV__SPage_HasBusAndAdapter(p, Cached) || !GUIDRV__SizesFit(p)) {
     return 1;
   }
   const DEVICE_API *pApi = pDevice->pDeviceApi;

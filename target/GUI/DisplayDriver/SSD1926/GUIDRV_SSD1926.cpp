@@ -209,23 +209,26 @@ static void _SetLUTEntry(DEVICE *pDevice, LCD_PIXELINDEX Index, LCD_COLOR Color)
 
 static int _Init(DEVICE *pDevice) {
   SSD1926_CONTEXT *p = GUIDRV__SSD1926_CreateContext(pDevice);
-  if (!p) {
+  if (!p || !GUIDRV__SizesFit(p)) {
     return 1;
   }
   const DEVICE_API *pApi = pDevice->pDeviceApi;
   int xExt, yExt;
   GUIDRV__SSD1926_GetExtent(p, &xExt, &yExt);
-  const int Columns = (pApi->pfGetDevProp(pDevice, PROP_SWAP_XY) > 0) ? yExt : xExt;
+  const bool Swap = pApi->pfGetDevProp(pDevice, PROP_SWAP_XY) > 0;
+  const int Columns = Swap ? yExt : xExt, Rows = Swap ? xExt : yExt;
   p->BitsPerPixel = pApi->pfGetDevProp(pDevice, PROP_BITSPERPIXEL);
-  p->BytesPerLine = ((p->XOffset + Columns) * p->BitsPerPixel + 7) / 8;
   GUI_ALLOC_FreeFixedBlock(p->pLineBuf);
   p->pLineBuf = nullptr;
-  /* One item more than a line: a full-width run may start at an odd address. */
-  p->LineBufItems = p->BytesPerLine / 2 + 1;
-  if (p->BytesPerLine <= 0 || !p->pfFlush) {
+  /* Worked out in 64 bits; the memory is addressed with 32-bit offsets. */
+  const long long LineBytes = ((long long)p->XOffset + Columns) * p->BitsPerPixel;
+  if (LineBytes <= 0 || !GUIDRV__BlockBytes((LineBytes + 7) / 8, (long long)Rows + p->YOffset) || !p->pfFlush) {
     return 1;
   }
-  p->pLineBuf = (U16 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(2 * p->LineBufItems));
+  p->BytesPerLine = int((LineBytes + 7) / 8);
+  /* One item more than a line: a full-width run may start at an odd address. */
+  p->LineBufItems = p->BytesPerLine / 2 + 1;
+  p->pLineBuf = (U16 *)GUI_ALLOC_GetFixedBlock(GUIDRV__BlockBytes(p->LineBufItems, 2));
   if (!p->pLineBuf) {
     return 1;
   }
