@@ -20,6 +20,10 @@
 
 namespace flexcolor {
 
+/* Internal linkage: each module keeps only what its tables use, and nothing of the template is
+ * exported. */
+namespace {
+
 enum class Bus { B8, B16, B18, B8x3 };
 
 template <bool WIDE> struct ItemOf { typedef U16 Type; };
@@ -403,6 +407,8 @@ struct Mode {
     }
   }
 };
+
+}  // namespace
 
 }  // namespace flexcolor
 

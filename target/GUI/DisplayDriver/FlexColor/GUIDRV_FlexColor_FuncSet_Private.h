@@ -10,6 +10,9 @@
 
 namespace flexcolor {
 
+/* Internal linkage: each function set keeps its own copy of what it uses; nothing is exported. */
+namespace {
+
 inline FLEXCOLOR_CONTEXT *Ctx(DEVICE *pDevice) {
   return pDevice ? (FLEXCOLOR_CONTEXT *)pDevice->pDriverContext : nullptr;
 }
@@ -62,6 +65,8 @@ inline void PairsToItems(void *pBuffer, int n) {
     pi[i] = v;
   }
 }
+
+}  // namespace
 
 }  // namespace flexcolor
 

@@ -14,6 +14,10 @@
 
 namespace s1d13781 {
 
+/* Internal linkage: each module keeps only what its tables use, and nothing of the template is
+ * exported. */
+namespace {
+
 const U32 kBltCtrl = 0x60880, kBltFormat = 0x60882, kBltStatus = 0x60884, kBltOp = 0x60886;
 const U32 kBltDstLo = 0x6088C, kBltDstHi = 0x6088E, kBltStride = 0x60890, kBltWidth = 0x60892;
 const U32 kBltHeight = 0x60894, kBltColor = 0x6089A;
@@ -243,6 +247,8 @@ struct Module {
                       GUIDRV__S1D13781_SetOrg, GetDevFunc, GetDevProp, GetDevData, GUIDRV__S1D13781_GetRect};
   }
 };
+
+}  // namespace
 
 }  // namespace s1d13781
 

@@ -11,7 +11,19 @@
 #include "../GUIDRV_BitmapPixel.h"
 #include "GUIDRV_SH_MEM.h"
 
+/* Buffer access at (line, position), one copy per depth for all tables (GUIDRV_SH_MEM_Pixel.cpp). */
+extern "C" {
+LCD_PIXELINDEX GUIDRV__SH_MEM_Get1(const SH_MEM_CONTEXT *pContext, int Line, int Pos);
+void GUIDRV__SH_MEM_Put1(SH_MEM_CONTEXT *pContext, int Line, int Pos, LCD_PIXELINDEX Index);
+LCD_PIXELINDEX GUIDRV__SH_MEM_Get3(const SH_MEM_CONTEXT *pContext, int Line, int Pos);
+void GUIDRV__SH_MEM_Put3(SH_MEM_CONTEXT *pContext, int Line, int Pos, LCD_PIXELINDEX Index);
+}
+
 namespace shmem {
+
+/* Internal linkage: each module keeps only what its tables use, and nothing of the template is
+ * exported. */
+namespace {
 
 template <int BPP, int ORIENT>
 struct Format {
@@ -33,29 +45,15 @@ struct Format {
   }
 
   static LCD_PIXELINDEX _Get(const SH_MEM_CONTEXT *p, int Line, int Pos) {
-    const U8 *pl = p->pVRAM + size_t(Line) * p->BytesPerLine;
-    if (BPP == 1) {
-      return (pl[Pos >> 3] >> (Pos & 7)) & 1;
-    }
-    const U8 *pg = pl + 3 * (Pos >> 3);
-    const U32 g = U32(pg[0]) | (U32(pg[1]) << 8) | (U32(pg[2]) << 16);
-    return (g >> (3 * (Pos & 7))) & 7;
+    return BPP == 1 ? GUIDRV__SH_MEM_Get1(p, Line, Pos) : GUIDRV__SH_MEM_Get3(p, Line, Pos);
   }
 
   static void _Put(SH_MEM_CONTEXT *p, int Line, int Pos, LCD_PIXELINDEX Index) {
-    U8 *pl = p->pVRAM + size_t(Line) * p->BytesPerLine;
     if (BPP == 1) {
-      const U8 m = U8(1u << (Pos & 7));
-      pl[Pos >> 3] = Index ? U8(pl[Pos >> 3] | m) : U8(pl[Pos >> 3] & ~m);
-      return;
+      GUIDRV__SH_MEM_Put1(p, Line, Pos, Index);
+    } else {
+      GUIDRV__SH_MEM_Put3(p, Line, Pos, Index);
     }
-    U8 *pg = pl + 3 * (Pos >> 3);
-    U32 g = U32(pg[0]) | (U32(pg[1]) << 8) | (U32(pg[2]) << 16);
-    const int s = 3 * (Pos & 7);
-    g = (g & ~(7u << s)) | ((Index & 7) << s);
-    pg[0] = U8(g);
-    pg[1] = U8(g >> 8);
-    pg[2] = U8(g >> 16);
   }
 
   static LCD_PIXELINDEX GetPixelIndex(DEVICE *pDevice, int x, int y) {
@@ -195,6 +193,8 @@ struct Format {
                       GUIDRV_SH_MEM__GetRect};
   }
 };
+
+}  // namespace
 
 }  // namespace shmem
 
