@@ -31,10 +31,14 @@ void SwapPort(PORT_API *pPort) {
 
 void FreeBuffers(FLEXCOLOR_CONTEXT *p) {
   GUI_ALLOC_FreeFixedBlock(p->pCache);
+  GUI_ALLOC_FreeFixedBlock(p->pShown);
+  GUI_ALLOC_FreeFixedBlock(p->paKnown);
   GUI_ALLOC_FreeFixedBlock(p->pLineBuffer);
   GUI_ALLOC_FreeFixedBlock(p->paSpan);
   GUI_ALLOC_FreeFixedBlock(p->paNumSpans);
   p->pCache = nullptr;
+  p->pShown = nullptr;
+  p->paKnown = nullptr;
   p->pLineBuffer = nullptr;
   p->paSpan = nullptr;
   p->paNumSpans = nullptr;
@@ -60,6 +64,31 @@ bool BusReady(const FLEXCOLOR_CONTEXT *p) {
   return false;
 }
 
+/* ---- What the display shows ---- */
+
+size_t ItemBytes(const FLEXCOLOR_CONTEXT *p) { return size_t(p->IndexSize / 8); }
+
+/* 1 when the display shows cache item i. */
+bool Shows(const FLEXCOLOR_CONTEXT *p, int i) {
+  if (!(p->paKnown[i >> 3] & (1u << (i & 7)))) {
+    return false;
+  }
+  if (p->IndexSize == 16) {
+    return ((const U16 *)p->pCache)[i] == ((const U16 *)p->pShown)[i];
+  }
+  return ((const U32 *)p->pCache)[i] == ((const U32 *)p->pShown)[i];
+}
+
+/* The display got row y, items x0 to x1, from the cache. */
+void MarkShown(FLEXCOLOR_CONTEXT *p, int x0, int x1, int y) {
+  const int i0 = y * p->CacheStride + x0, n = x1 - x0 + 1;
+  const size_t b = ItemBytes(p);
+  GUI__pfMemcpy((U8 *)p->pShown + size_t(i0) * b, (const U8 *)p->pCache + size_t(i0) * b, size_t(n) * b);
+  for (int i = i0; i < i0 + n; i++) {
+    p->paKnown[i >> 3] = U8(p->paKnown[i >> 3] | (1u << (i & 7)));
+  }
+}
+
 /* Sends the rectangle from the cache even while the cache is locked. */
 void SendNow(FLEXCOLOR_CONTEXT *p, int x0, int y0, int x1, int y1) {
   I32 Locked = p->CacheLocked;
@@ -67,6 +96,41 @@ void SendNow(FLEXCOLOR_CONTEXT *p, int x0, int y0, int x1, int y1) {
   p->pfSetWindow(p, x0, y0, x1, y1);
   p->pfSendCacheRect(p, x0, y0, x1, y1);
   p->CacheLocked = Locked;
+  if (p->pShown) {
+    for (int y = y0; y <= y1; y++) {
+      MarkShown(p, x0, x1, y);
+    }
+  }
+}
+
+void AddSpan(FLEXCOLOR_CONTEXT *p, int y, int x0, int x1);
+
+/* Keeps of row y's spans only the items the display does not show; runs of them closer than a
+ * window set-up costs stay one span. */
+void RefineRow(FLEXCOLOR_CONTEXT *p, int y) {
+  const int n = p->paNumSpans[y];
+  I16 aOld[2 * FLEXCOLOR_SPANS];
+  I16 *ps = p->paSpan + size_t(y) * 2 * FLEXCOLOR_SPANS;
+  for (int i = 0; i < 2 * n; i++) aOld[i] = ps[i];
+  p->paNumSpans[y] = 0;
+  const int Row = y * p->CacheStride;
+  for (int s = 0; s < n; s++) {
+    int Start = -1, End = -1;
+    for (int x = aOld[2 * s]; x <= aOld[2 * s + 1]; x++) {
+      if (Shows(p, Row + x)) {
+        continue;
+      }
+      if (Start >= 0 && x - End - 1 > kWindowPixels) {
+        AddSpan(p, y, Start, End);
+        Start = -1;
+      }
+      if (Start < 0) Start = x;
+      End = x;
+    }
+    if (Start >= 0) {
+      AddSpan(p, y, Start, End);
+    }
+  }
 }
 
 /* Sends the waiting row spans as rectangles, top down: a span joins the rectangle above it that
@@ -83,6 +147,11 @@ void Flush(FLEXCOLOR_CONTEXT *p) {
   Open aOpen[2 * FLEXCOLOR_SPANS];
   int NumOpen = 0;
   p->Flushing = 1;
+  if (p->pShown) {
+    for (int r = p->DirtyY0; r <= p->DirtyY1; r++) {
+      RefineRow(p, r);
+    }
+  }
   for (int r = p->DirtyY0; r <= p->DirtyY1 + 1; r++) {
     const int n = r <= p->DirtyY1 ? p->paNumSpans[r] : 0;
     const I16 *ps = p->paSpan + size_t(r) * 2 * FLEXCOLOR_SPANS;
@@ -301,12 +370,17 @@ int Init(DEVICE *pDevice) {
   }
   if (p->UseCache) {
     const GUI_ALLOC_DATATYPE NumBytes = GUI__BlockBytes(p->vxSize, p->vySize, p->IndexSize / 8);
+    const GUI_ALLOC_DATATYPE KnownBytes = GUI__BlockBytes((p->vxSize * (long long)p->vySize + 7) / 8);
     p->pCache = NumBytes ? GUI_ALLOC_GetFixedBlock(NumBytes) : nullptr;
-    if (!p->pCache) {
+    p->pShown = p->pCache ? GUI_ALLOC_GetFixedBlock(NumBytes) : nullptr;
+    p->paKnown = (p->pShown && KnownBytes) ? (U8 *)GUI_ALLOC_GetFixedBlock(KnownBytes) : nullptr;
+    if (!p->paKnown) {
       FreeBuffers(p);
       return 1;
     }
     GUI__pfMemset(p->pCache, 0, NumBytes);
+    GUI__pfMemset(p->pShown, 0, NumBytes);
+    GUI__pfMemset(p->paKnown, 0, KnownBytes); /* the display's content is not known yet */
   }
   p->CacheStride = p->vxSize;
   p->CachePos = 0;
@@ -504,17 +578,20 @@ LCD_PIXELINDEX GUIDRV_FlexColor__GetPixelIndexCache(DEVICE *pDevice, int x, int 
 
 void GUIDRV_FlexColor__SetPixelIndexCache(DEVICE *pDevice, int x, int y, LCD_PIXELINDEX Index) {
   FLEXCOLOR_CONTEXT *p = Ctx(pDevice);
-  p->CachePos = y * p->CacheStride + x;
-  if (p->pfReadData(p) == Index) {
-    return; /* the display shows it already */
+  const int i = y * p->CacheStride + x;
+  p->CachePos = i;
+  if (p->pfReadData(p) == Index && (p->CacheLocked || Shows(p, i))) {
+    return; /* unchanged; unlocked, the display shows it already */
   }
   if (!p->CacheLocked) {
     p->pfSetWindow(p, x, y, x, y);
   }
-  p->CachePos = y * p->CacheStride + x;
+  p->CachePos = i;
   p->pfWriteData(p, Index);
   if (p->CacheLocked) {
     GUIDRV_FlexColor__AddCacheRect(p, x, y, x, y);
+  } else {
+    MarkShown(p, x, x, y);
   }
 }
 
@@ -567,6 +644,29 @@ void GUIDRV_FlexColor__SendDirty(FLEXCOLOR_CONTEXT *p) {
   if (!p->CacheLocked) {
     Flush(p);
   }
+}
+
+int GUIDRV_FlexColor__FillShown16(FLEXCOLOR_CONTEXT *p, int x0, int y0, int x1, int y1, U16 v) {
+  if (!p->pCache || p->IndexSize != 16) {
+    return 1;
+  }
+  int Changed = 0;
+  for (int y = y0; y <= y1 && !Changed; y++) {
+    const U16 *pc = (const U16 *)p->pCache + y * p->CacheStride;
+    for (int x = x0; x <= x1; x++) {
+      if (pc[x] != v || !Shows(p, y * p->CacheStride + x)) {
+        Changed = 1;
+        break;
+      }
+    }
+  }
+  if (Changed) {
+    for (int y = y0; y <= y1; y++) {
+      GUI__memset16((U16 *)p->pCache + y * p->CacheStride + x0, v, x1 - x0 + 1);
+      MarkShown(p, x0, x1, y);
+    }
+  }
+  return Changed;
 }
 
 void GUIDRV_FlexColor__SetSubRect(FLEXCOLOR_CONTEXT *p, int x0, int y0, int x1, int y1) {

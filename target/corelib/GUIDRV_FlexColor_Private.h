@@ -12,10 +12,13 @@
  * size) and the line buffer, lets the application initialise the controller (CMD_INIT) and sets
  * the controller's orientation.
  *
- * Cached modes send only what an operation changed in the cache: per row up to 8 spans of
- * items whose value changed; a flush joins spans of consecutive rows that overlap into one
- * window where that costs less than a window of their own (nothing when nothing changed).
- * While the cache is locked the spans collect until the flush.
+ * Cached modes send only what the display does not already show: an operation notes per row
+ * up to 8 spans of items whose value changed; the flush keeps of them only the items that differ
+ * from the copy of what the display shows (pShown; an item never sent counts as differing),
+ * joins runs that lie closer than a window set-up costs, joins spans of consecutive rows that
+ * overlap into one window where that costs less than a window of their own, and records what it
+ * sent as shown. While the cache is locked the spans collect until the flush, so content that is
+ * cleared and drawn again the same within one lock sends nothing.
  *
  * All coordinates the modules and function sets handle are logical; the cache holds logical
  * pixels, row after row, CacheStride items per row. Function sets that need physical addresses
@@ -66,6 +69,8 @@ struct FLEXCOLOR_CONTEXT {
   LCD_PIXELINDEX IndexMask;
   const DEVICE_API *pMemdev;
   void *pCache;         /* vxSize * vySize items, null when the mode has none */
+  void *pShown;         /* what the display shows, like pCache (cached modes) */
+  U8 *paKnown;          /* bit per cache item: 1 once the display got the item (pShown valid) */
   I32 CacheStride;      /* items per cache row */
   I32 CacheLocked;
   I32 CachePos;         /* item index of the current position */
@@ -138,6 +143,9 @@ void GUIDRV_FlexColor__SetCacheRect(FLEXCOLOR_CONTEXT *pContext, int x0, int y0,
 void GUIDRV_FlexColor__AddCacheRect(FLEXCOLOR_CONTEXT *pContext, int x0, int y0, int x1, int y1);
 void GUIDRV_FlexColor__ClearCacheRect(FLEXCOLOR_CONTEXT *pContext);
 void GUIDRV_FlexColor__SendDirty(FLEXCOLOR_CONTEXT *pContext);
+/* The controller itself fills the rectangle with the 16-bit item v (as stored): the cache and
+ * the copy of what the display shows take it. 0 when the display showed it all already. */
+int GUIDRV_FlexColor__FillShown16(FLEXCOLOR_CONTEXT *pContext, int x0, int y0, int x1, int y1, U16 v);
 void GUIDRV_FlexColor__SetSubRect(FLEXCOLOR_CONTEXT *pContext, int x0, int y0, int x1, int y1);
 void GUIDRV_FlexColor__ManageRect(FLEXCOLOR_CONTEXT *pContext, int OnOff);
 

@@ -219,6 +219,61 @@ TEST(FlexColorBus, LockedCacheHoldsBackAndUnlockSendsWhatChanged) {
   EXPECT_FALSE(Q.Func<DEVFUNC_CONTROLCACHE>(FUNC_CONTROLCACHE));
 }
 
+size_t DataItems() {
+  size_t n = 0;
+  for (const BENCH_BUS_EVENT &e : BENCH_Bus_GetEvents()) {
+    /* Pixel data (parameters go singly); the 66721 sends data with A0 low. */
+    if (e.Slot == BENCH_WRITEM16_A1 || e.Slot == BENCH_WRITEM16_A0) n += e.aItem.size();
+  }
+  return n;
+}
+
+/* Within one lock, content cleared and drawn again as it was sends nothing: the flush keeps only
+ * what differs from what the display shows. A changed pixel inside redrawn content goes out
+ * alone, and the controller's own fill counts as shown. */
+TEST(FlexColorBus, RedrawnEqualContentSendsNothing) {
+  for (const char *sGroup : {"66712", "66721"}) {
+    Plain P(sGroup, "16bppC1B16", 0, 40, 20);
+    ASSERT_EQ(0, P.Init());
+    DEVFUNC_CONTROLCACHE pfCache = P.Func<DEVFUNC_CONTROLCACHE>(FUNC_CONTROLCACHE);
+    const DEVICE_API *a = P.pDevice->pDeviceApi;
+    static const U8 aGlyph[] = {0x3C, 0x42, 0x81, 0xFF, 0x81, 0x81};
+    const LCD_PIXELINDEX aTrans[] = {0x1111, 0xF00F};
+    auto Frame = [&](int xMark) {
+      pfCache(P.pDevice, CACHE_LOCK);
+      Normal(0x1111);
+      a->pfFillRect(P.pDevice, 0, 0, 39, 19);
+      GUI_pContext->DrawMode = 0;
+      a->pfDrawBitmap(P.pDevice, 10, 5, 8, 6, 1, 1, aGlyph, 0, aTrans);
+      if (xMark >= 0) a->pfSetPixelIndex(P.pDevice, xMark, 15, 0x0A0A);
+      pfCache(P.pDevice, CACHE_UNLOCK);
+    };
+    BENCH_Bus_ClearEvents();
+    Frame(-1);
+    EXPECT_EQ(40u * 20u, DataItems()) << sGroup;  /* first frame: every item once */
+    BENCH_Bus_ClearEvents();
+    Frame(-1);
+    EXPECT_EQ(0u, DataItems()) << sGroup;
+    EXPECT_EQ(0u, BENCH_Bus_GetEvents().size()) << sGroup;
+    BENCH_Bus_ClearEvents();
+    Frame(30);
+    EXPECT_EQ(1u, DataItems()) << sGroup;
+    BENCH_Bus_ClearEvents();
+    Frame(-1);
+    EXPECT_EQ(1u, DataItems()) << sGroup;  /* the mark is cleared again */
+    /* Unlocked, a fill of what the display shows sends nothing either (66721: no fill engine
+     * run), and a fill that changes it does. */
+    BENCH_Bus_ClearEvents();
+    Normal(0x1111);
+    a->pfFillRect(P.pDevice, 0, 16, 39, 19);
+    EXPECT_EQ(0u, BENCH_Bus_GetEvents().size()) << sGroup;
+    Normal(0x2222);
+    a->pfFillRect(P.pDevice, 0, 16, 39, 19);
+    EXPECT_GT(BENCH_Bus_GetEvents().size(), 0u) << sGroup;
+    EXPECT_EQ(0x2222u, a->pfGetPixelIndex(P.pDevice, 5, 17));
+  }
+}
+
 /* 66721: commands travel with A0 high. Fill engine for 16-bit modes, registers low byte first,
  * then the status register until bit 7 clears. */
 TEST(FlexColorBus, Fill66721) {

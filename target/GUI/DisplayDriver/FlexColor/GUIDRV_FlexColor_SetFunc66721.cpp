@@ -71,14 +71,19 @@ U32 ReadStatus(FLEXCOLOR_CONTEXT *p) {
   return p->Port.pfRead8_A1 ? p->Port.pfRead8_A1() : 0;
 }
 
-/* Rectangle fill by the controller; XOR goes to the fill this one replaced. */
+/* Rectangle fill by the controller; XOR goes to the fill this one replaced, and so does every
+ * fill while the cache is locked (it then sends only what changed, when the lock ends). With a
+ * cache, a fill the display already shows sends nothing. */
 void FillRectHW(DEVICE *pDevice, int x0, int y0, int x1, int y1) {
   FLEXCOLOR_CONTEXT *p = Ctx(pDevice);
-  if ((GUI_pContext->DrawMode & LCD_DRAWMODE_XOR) || p->IndexSize != 16) {
+  if ((GUI_pContext->DrawMode & LCD_DRAWMODE_XOR) || p->IndexSize != 16 || p->CacheLocked) {
     if (p->pfFillRectPrev) p->pfFillRectPrev(pDevice, x0, y0, x1, y1);
     return;
   }
   const U32 c = *GUI_pContext->LCD_pColorIndex & p->IndexMask & 0xFFFF;
+  if (p->pCache && !GUIDRV_FlexColor__FillShown16(p, x0, y0, x1, y1, p->SwapBytes ? U16((c >> 8) | (c << 8)) : U16(c))) {
+    return;
+  }
   Low(p, 0x58, U32(x0 + p->XOffset));
   Low(p, 0x5A, U32(y0 + p->YOffset));
   Low(p, 0x5C, U32(x1 - x0 + 1));
@@ -88,12 +93,6 @@ void FillRectHW(DEVICE *pDevice, int x0, int y0, int x1, int y1) {
   RegPara(p, 0x65, c & 0x1F);
   RegPara(p, 0x51, 0x0C);
   RegPara(p, 0x50, 0x80);
-  if (p->pCache) {
-    const U16 v = p->SwapBytes ? U16((c >> 8) | (c << 8)) : U16(c);
-    for (int y = y0; y <= y1; y++) {
-      GUI__memset16((U16 *)p->pCache + y * p->CacheStride + x0, v, x1 - x0 + 1);
-    }
-  }
   for (int i = 0; i < kMaxStatusReads && (ReadStatus(p) & 0x80); i++) {
   }
 }
