@@ -5,6 +5,8 @@
  */
 #include "GUIDRV_SH_MEM_Private.h"
 
+#include <string.h>
+
 namespace {
 
 SH_MEM_CONTEXT *Ctx(DEVICE *pDevice) { return pDevice ? (SH_MEM_CONTEXT *)pDevice->pDriverContext : nullptr; }
@@ -35,27 +37,39 @@ U8 ModeByte(SH_MEM_CONTEXT *p, U8 Mode) {
   return U8(Mode | (p->VCom ? 0x40 : 0x00));
 }
 
+/* Sends, in one frame, the lines from Line0 to Line1 that differ from what the display shows. */
 void SendLines(SH_MEM_CONTEXT *p, int Line0, int Line1) {
   if (Line0 < 0) Line0 = 0;
   if (Line1 > p->NumLines - 1) Line1 = p->NumLines - 1;
-  if (Line0 > Line1) {
-    return;
-  }
-  p->Port.pfWrite8_A0(ModeByte(p, 0x80));
+  const size_t n = size_t(p->BytesPerLine);
+  bool Open = false;
   for (int l = Line0; l <= Line1; l++) {
+    const U8 *pLine = p->pVRAM + size_t(l) * n;
+    U8 *pShown = p->pShown + size_t(l) * n;
+    if (memcmp(pLine, pShown, n) == 0) {
+      continue;
+    }
+    if (!Open) {
+      p->Port.pfWrite8_A0(ModeByte(p, 0x80));
+      Open = true;
+    }
     p->pTransfer[0] = U8(l + 1);
-    GUI__pfMemcpy(p->pTransfer + 1, p->pVRAM + size_t(l) * p->BytesPerLine, size_t(p->BytesPerLine));
-    p->pTransfer[1 + p->BytesPerLine] = 0x00;
-    p->Port.pfWriteM8_A1(p->pTransfer, p->BytesPerLine + 2);
+    GUI__pfMemcpy(p->pTransfer + 1, pLine, n);
+    p->pTransfer[1 + n] = 0x00;
+    p->Port.pfWriteM8_A1(p->pTransfer, int(n) + 2);
+    GUI__pfMemcpy(pShown, pLine, n);
   }
-  p->Port.pfWrite8_A1(0x00);
-  p->Port.pfFlushBus();
+  if (Open) {
+    p->Port.pfWrite8_A1(0x00);
+    p->Port.pfFlushBus();
+  }
 }
 
 void FreeBuffers(SH_MEM_CONTEXT *p) {
   GUI_ALLOC_FreeFixedBlock(p->pVRAM);
   GUI_ALLOC_FreeFixedBlock(p->pTransfer);
-  p->pVRAM = p->pTransfer = nullptr;
+  GUI_ALLOC_FreeFixedBlock(p->pShown);
+  p->pVRAM = p->pTransfer = p->pShown = nullptr;
 }
 
 void SetSize(DEVICE *pDevice, int xSize, int ySize) {
@@ -93,11 +107,13 @@ int InitBpp(DEVICE *pDevice, int Bpp) {
   const GUI_ALLOC_DATATYPE Size = GUI__BlockBytes(p->NumLines, p->BytesPerLine);
   p->pVRAM = Size ? (U8 *)GUI_ALLOC_GetFixedBlock(Size) : nullptr;
   p->pTransfer = p->pVRAM ? (U8 *)GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE(p->BytesPerLine) + 2) : nullptr;
-  if (!p->pTransfer) {
+  p->pShown = p->pTransfer ? (U8 *)GUI_ALLOC_GetFixedBlock(Size) : nullptr;
+  if (!p->pShown) {
     FreeBuffers(p);
     return 1;
   }
   GUI__pfMemset(p->pVRAM, 0, Size);
+  GUI__pfMemset(p->pShown, 0, Size); /* the clear frame below leaves every pixel 0 */
   p->DirtyLine0 = 0x7FFFFFFF;
   p->DirtyLine1 = -1;
   const int r = LCD_X_DisplayDriver(unsigned(pDevice->LayerIndex), CMD_INIT, nullptr);

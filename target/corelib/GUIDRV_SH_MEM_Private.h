@@ -7,7 +7,8 @@
  * Use: create the device with one of the module tables, GUIDRV_SH_MEM_SetBus8 (the
  * application's PORT_API), size it and call FUNC_INIT (frame buffer, line buffer, then
  * CMD_INIT, then the display is cleared). FUNC_CONTROLCACHE: CACHE_LOCK collects touched lines
- * until CACHE_UNLOCK or CACHE_FLUSH sends them.
+ * until CACHE_UNLOCK or CACHE_FLUSH sends them. Only lines that differ from what the display
+ * shows (a copy kept since the clear) go out, all in one frame; nothing at all when none does.
  *
  * Line transfer (serial protocol of these displays, bytes through the 8-bit slots): Write8_A0
  * of the mode byte opens a frame (0x80 data update, 0x20 clear all, 0x40 the VCOM level, which
@@ -32,6 +33,7 @@ typedef struct {
   I32 BytesPerLine;   /* 1 bit: (positions + 7) / 8; 3 bits: 3 bytes per 8 positions */
   U8 *pVRAM;          /* NumLines * BytesPerLine bytes, line after line */
   U8 *pTransfer;      /* address, one line, trailer */
+  U8 *pShown;         /* what the display shows, like pVRAM */
   I32 CacheLocked;
   I32 DirtyLine0, DirtyLine1; /* lines waiting while locked; empty: Line0 > Line1 */
   I32 VCom;

@@ -205,6 +205,39 @@ TEST(SHMem, FillSendsItsLinesOnce) {
   EXPECT_TRUE(R.pModel->Errors().empty());
 }
 
+/* Only lines that differ from what the display shows go out: a locked frame that clears and
+ * redraws the same content sends nothing (no frame at all), one changed pixel sends its line. */
+TEST(SHMem, OnlyChangedLinesAreSent) {
+  Rig R(kTables[0], 32, 24); /* 1 bit OXY: line 23 - y, position 31 - x */
+  ASSERT_EQ(0, R.Init());
+  DEVICE *pd = R.pDevice;
+  DEVFUNC_CONTROLCACHE pfCache = (DEVFUNC_CONTROLCACHE)pd->pDeviceApi->pfGetDevFunc(&pd, FUNC_CONTROLCACHE);
+  GUI_pContext->DrawMode = 0;
+  auto Frame = [&](int yMark) {
+    pfCache(R.pDevice, CACHE_LOCK);
+    *GUI_pContext->LCD_pColorIndex = 0;
+    R.pDevice->pDeviceApi->pfFillRect(R.pDevice, 0, 0, 31, 23);
+    *GUI_pContext->LCD_pColorIndex = 1;
+    R.pDevice->pDeviceApi->pfFillRect(R.pDevice, 4, 2, 20, 9);
+    if (yMark >= 0) R.pDevice->pDeviceApi->pfSetPixelIndex(R.pDevice, 30, yMark, 1);
+    pfCache(R.pDevice, CACHE_UNLOCK);
+  };
+  Frame(-1);
+  long Frames = R.pModel->Frames(), Lines = R.pModel->LinesWritten();
+  Frame(-1);
+  EXPECT_EQ(Frames, R.pModel->Frames());
+  EXPECT_EQ(Lines, R.pModel->LinesWritten());
+  Frame(15);
+  EXPECT_EQ(Frames + 1, R.pModel->Frames());
+  EXPECT_EQ(Lines + 1, R.pModel->LinesWritten());
+  EXPECT_EQ(1u, R.pModel->Pixel(31 - 30, 23 - 15));
+  Frame(17);  /* the mark moves: two lines */
+  EXPECT_EQ(Lines + 3, R.pModel->LinesWritten());
+  EXPECT_EQ(0u, R.pModel->Pixel(31 - 30, 23 - 15));
+  EXPECT_EQ(1u, R.pModel->Pixel(31 - 30, 23 - 17));
+  EXPECT_TRUE(R.pModel->Errors().empty());
+}
+
 TEST(SHMem, AllocationFailures) {
   const int Before = GUI_ALLOC_GetNumLiveBlocks();
   int n = BENCH_Alloc_ForEachFailure([&](int k) {
@@ -215,7 +248,7 @@ TEST(SHMem, AllocationFailures) {
     }
     EXPECT_EQ(Before, GUI_ALLOC_GetNumLiveBlocks()) << k;
   });
-  EXPECT_EQ(3, n);
+  EXPECT_EQ(4, n);  /* context, frame buffer, line transfer, what the display shows */
 }
 
 }  // namespace
