@@ -17,11 +17,13 @@
 #include "GUI.h"
 #include "BENCH_Bus.h"
 #include "controllers/FlexColorControllers.h"
+#include "controllers/IST3088Controller.h"
 #include "controllers/SHMemController.h"
 #include "controllers/SLinControllers.h"
 #include "controllers/SPageControllers.h"
 #include "GUIDRV_DCache.h"
 #include "GUIDRV_FlexColor.h"
+#include "GUIDRV_IST3088.h"
 #include "GUIDRV_SH_MEM.h"
 #include "GUIDRV_SLin.h"
 #include "GUIDRV_SLin_Private.h"
@@ -54,6 +56,7 @@ size_t BusBytes() {
 struct Display {
   std::string Family, Table;
   bool Cached = true;
+  bool Lockable = true;  // the cache defers writes while locked (IST3088: write-through only)
   bool LineProtocol = false;
   int Bpp = 1;  // index bits the UI draws with
   // Creates model and device on layer 0, initialises; false on failure.
@@ -333,6 +336,34 @@ Display SHMem(const char *sTable, const DEVICE_API *pApi, int Bpp) {
   return D;
 }
 
+Display IST3088() {
+  Display D;
+  D.Family = "IST3088";
+  D.Table = "IST3088_4";
+  D.Lockable = false;
+  D.Bpp = 4;
+  D.Lines = 240;      // the controller's whole memory: 80 items of four pixels by 240 rows
+  D.LineUnits = 80;
+  D.UnitBytes = 2;
+  D.FullAddr = 6;     // 0x08 with the item and row, then 0x09 (16-bit items)
+  D.ColAddr = 6;
+  D.Open = [=]() {
+    Attach(std::make_shared<tb::IST3088Model>());
+    DEVICE *d = GUI_DEVICE_CreateAndLink(&GUIDRV_IST3088_4_API, LCD_GetColorConvForBpp(4), 0, 0);
+    LCD_SetSizeEx(0, kW, kH);
+    GUIDRV_IST3088_SetBus16(d, BENCH_Bus_GetPort());
+    return GUI_Init() == 0;
+  };
+  D.Snap = [=](std::vector<U32> &a) {
+    auto *m = static_cast<tb::IST3088Model *>(g_pModel.get());
+    a.assign(size_t(80) * 240, 0);
+    for (int r = 0; r < 240; r++)
+      for (int i = 0; i < 80; i++) a[size_t(r) * 80 + i] = m->DisplayItem(i, r);
+  };
+  D.Close = Detach;
+  return D;
+}
+
 }  // namespace
 
 int main() {
@@ -365,6 +396,7 @@ int main() {
   a.push_back(Flex("66725", aMode[0], false));
   a.push_back(Flex("66712", aMode[1], true));
   a.push_back(Flex("66712", aMode[0], true));
+  a.push_back(IST3088());
   a.push_back(SHMem("SH_MEM_API_OXY", &GUIDRV_SH_MEM_API_OXY, 1));
   a.push_back(SHMem("SH_MEM_3_API_OXY", &GUIDRV_SH_MEM_3_API_OXY, 3));
 
@@ -377,15 +409,16 @@ int main() {
   for (Display &D : a) {
     const Result r1 = Run(D, 0), r2 = Run(D, 1);
     std::printf("%-34s %-17s %-6s | %9.0f %9.0f %6.2f %7.2f | %9.0f %9.0f %6.2f %7.2f\n", D.Family.c_str(),
-                D.Table.c_str(), D.Cached ? "yes" : "no", r1.Bus, r1.Limit, r1.Bus / r1.Limit, r1.Bus / r1.Changed,
+                D.Table.c_str(), !D.Cached ? "no" : D.Lockable ? "yes" : "thru", r1.Bus, r1.Limit, r1.Bus / r1.Limit, r1.Bus / r1.Changed,
                 r2.Bus, r2.Limit, r2.Bus / r2.Limit, r2.Bus / r2.Changed);
-    if (D.Cached) {
+    if (D.Cached && D.Lockable) {
       NumCached++;
       const double w = std::max(r1.Bus / r1.Limit, r2.Bus / r2.Limit);
       if (w > Worst) Worst = w;
       NumMet += w <= 1.5;
     }
   }
+  std::printf("(cache \"thru\": a cache without cache control that writes every operation through; not counted)\n");
   std::printf("cached tables within 1.5 of the lower limit in both scripts: %d of %d (worst ratio %.2f)\n", NumMet,
               NumCached, Worst);
   return NumMet == NumCached ? 0 : 2;
