@@ -14,6 +14,7 @@
 #define TARGET_BUS_UI_H
 
 #include "GUI.h"
+#include "target_ui_script.h"
 
 namespace busui {
 
@@ -21,32 +22,8 @@ struct Colors {
   LCD_PIXELINDEX Bg, Fg, Mid, Accent;
 };
 
-// 5 x 7 glyph of character c in a 6 x 8 cell: a fixed pattern per character, one byte per line
-// (the leftmost pixel in the most significant bit).
-inline const U8 *Glyph(unsigned c) {
-  static U8 a[128][8];
-  static bool Done;
-  if (!Done) {
-    for (unsigned g = 0; g < 128; g++) {
-      unsigned s = g * 40503u + 7;
-      for (int l = 0; l < 8; l++) {
-        s = s * 1664525u + 1013904223u;
-        a[g][l] = (l == 7 || g == ' ') ? 0 : U8((s >> 20) & 0xF8);
-      }
-    }
-    Done = true;
-  }
-  return a[c & 0x7F];
-}
-
-inline void Text(int x, int y, const char *s, LCD_PIXELINDEX Fg, LCD_PIXELINDEX Bg) {
-  DEVICE *d = GUI_DEVICE_GetFirst(0);
-  const LCD_PIXELINDEX aTrans[2] = {Bg, Fg};
-  GUI_SetDrawMode(0);
-  for (; *s; s++, x += 6) {
-    d->pDeviceApi->pfDrawBitmap(d, x, y, 6, 8, 1, 1, Glyph(unsigned(U8(*s))), 0, aTrans);
-  }
-}
+// Text in 6 x 8 cells, as the other scripted UI draws it.
+using uiscript::Text;
 
 inline void Fill(LCD_PIXELINDEX c, int x0, int y0, int x1, int y1) {
   GUI_SetColorIndex(c);
