@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t Size) {
     KIVO_DrawStreamedBitmapEXT_HR(&Draw, 17, 9);
   } else if (Kind == 1) {
     KIVO_FONT_FILE File = {"f.xbf", nullptr};
-    KIVO_RES_FONT Res = {{0, 14}, 1, &File};
+    KIVO_RES_FONT Res = {{0, 14}, 1, &File, 0};
     GUI_FONT Font;
     GUI_XBF_DATA Xbf;
     if (!KIVO_MakeFont(&Res, &Font, &Xbf)) {
