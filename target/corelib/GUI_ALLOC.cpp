@@ -29,10 +29,12 @@ std::unordered_map<void *, GUI_ALLOC_DATATYPE> &FixedBlocks() {
   static std::unordered_map<void *, GUI_ALLOC_DATATYPE> m;
   return m;
 }
-std::vector<HANDLE_SLOT> &Handles() {
+/* Inlined: every window access of the window manager goes through here. */
+inline __attribute__((always_inline)) std::vector<HANDLE_SLOT> &Handles() {
   static std::vector<HANDLE_SLOT> v;
   return v;
 }
+size_t s_FirstFree;  /* every handle slot below it is in use */
 int s_FailCountdown;
 int s_NumAllocs;
 int s_NumLive;
@@ -57,7 +59,7 @@ bool Admit(void) {
   return true;
 }
 
-HANDLE_SLOT *Slot(GUI_HMEM h) {
+inline __attribute__((always_inline)) HANDLE_SLOT *Slot(GUI_HMEM h) {
   std::vector<HANDLE_SLOT> &v = Handles();
   if (h <= 0 || (size_t)h > v.size() || !v[h - 1].p) {
     return nullptr;
@@ -75,10 +77,11 @@ GUI_HMEM NewHandle(GUI_ALLOC_DATATYPE Size, bool Zero) {
   }
   std::memset(p, Zero ? 0 : kNoiseByte, Size);
   std::vector<HANDLE_SLOT> &v = Handles();
-  size_t i = 0;
+  size_t i = s_FirstFree;  /* the lowest free slot, found without walking the used ones */
   while (i < v.size() && v[i].p) {
     i++;
   }
+  s_FirstFree = i + 1;
   if (i == v.size()) {
     v.push_back(HANDLE_SLOT());
   }
@@ -178,6 +181,13 @@ void *GUI_ALLOC_h2p(GUI_HMEM hMem) {
   return s ? s->p : nullptr;
 }
 
+/* The block of a handle when it has at least MinSize bytes, else null: one call for the
+ * window manager's access to a window record. */
+void *GUI_ALLOC__h2pMin(GUI_HMEM hMem, GUI_ALLOC_DATATYPE MinSize) {
+  HANDLE_SLOT *s = Slot(hMem);
+  return s && s->Size >= MinSize ? s->p : nullptr;
+}
+
 GUI_ALLOC_DATATYPE GUI_ALLOC_GetSize(GUI_HMEM hMem) {
   HANDLE_SLOT *s = Slot(hMem);
   return s ? s->Size : 0;
@@ -198,6 +208,9 @@ void GUI_ALLOC_Free(GUI_HMEM hMem) {
   s->Size = 0;
   s->Locks = 0;
   s_NumLive--;
+  if ((size_t)(hMem - 1) < s_FirstFree) {
+    s_FirstFree = (size_t)(hMem - 1);
+  }
 }
 
 void GUI_ALLOC_FailNth(int n) { s_FailCountdown = n > 0 ? n : 0; }
