@@ -367,6 +367,55 @@ TEST_F(Kivo, ObjectsAreCreatedInOrderUnderTheirParentsAndToldOnceTheScreenExists
   EXPECT_EQ(0, KIVO_CreateRoot(nullptr, 0));
 }
 
+// Objects are found through the screen's index; every answer must be the tree search's, also
+// for ids given twice, deleted objects whose handles are given out again, windows the
+// application adds, and searches below a container. The index goes with its screen.
+TEST_F(Kivo, ObjectLookupsAnswerAsTheTreeSearch) {
+  const KIVO_DISPOSE d = Rules({R(2, 1), R(2, 1), R(0, 0), R(0, 0)}, 4, 4);
+  const KIVO_CREATE_ITEM aCreate[] = {
+      Item(nullptr, 100, 0, Rules({R(1, 0), R(1, 0), R(1, 0), R(1, 0)})),
+      Item(CreateContainer, 10, 0, Rules({R(1, 10), R(1, 10), R(1, 100), R(1, 100)})),
+      Item(WM_OBJECT_BOX_Create, 1, 0, d),
+      Item(WM_OBJECT_BOX_Create, 2, 10, d),
+      Item(WM_OBJECT_BOX_Create, 1, 10, d),  // id 1 again, first in painting order
+      Item(WM_OBJECT_BOX_Create, 3, 0, Rules({R(3, 5, 1), R(2, 1), R(0, 0), R(0, 0)}, 4, 4)),  // beside "1"
+  };
+  KIVO_ROOT_INFO Root = {100, aCreate, 6, nullptr, 0, nullptr, 0, nullptr, 0};
+  const int Live = GUI_ALLOC_GetNumLiveBlocks();
+  WM_HWIN h = KIVO_CreateRoot(&Root, 0);
+  ASSERT_NE(0, h);
+  WM_HWIN hC = WM_GetDialogItem(h, 10);
+  auto Same = [&](const char *pWhat) {
+    SCOPED_TRACE(pWhat);
+    for (WM_HWIN hTop : {h, hC}) {
+      for (int Id : {1, 2, 3, 4, 10, 77, 100}) EXPECT_EQ(WM_GetDialogItem(hTop, Id), KIVO__GetObject(hTop, Id)) << Id;
+    }
+  };
+  Same("created");
+  EXPECT_EQ(WM_GetParent(KIVO__GetObject(h, 1)), hC);
+  EXPECT_EQ(10 + 1 + 4 - 1 + 5, WM_GetWindowOrgX(KIVO__GetObject(h, 3)));  // beside the first "1" found
+  WM_HWIN h2 = KIVO__GetObject(h, 2);
+  WM_DeleteWindow(h2);
+  Same("deleted");
+  WM_HWIN hNew = WM_OBJECT_BOX_Create(&d, h, 4);  // likely the handle of 2 again
+  ASSERT_NE(0, hNew);
+  Same("added");
+  EXPECT_EQ(hNew, KIVO__GetObject(h, 4));
+  WM_SetId(hNew, 2);
+  Same("id changed");
+  WM_DeleteWindow(h);
+  EXPECT_EQ(Live, GUI_ALLOC_GetNumLiveBlocks());
+  // A screen whose callback the application replaced keeps its index until the next screen.
+  h = KIVO_CreateRoot(&Root, 0);
+  WM_SetCallback(h, WM_DefaultProc);
+  WM_DeleteWindow(h);
+  EXPECT_GT(GUI_ALLOC_GetNumLiveBlocks(), Live);
+  h = KIVO_CreateRoot(&Root, 0);
+  Same("again");
+  WM_DeleteWindow(h);
+  EXPECT_EQ(Live, GUI_ALLOC_GetNumLiveBlocks());
+}
+
 TEST_F(Kivo, FailedSetupLeavesTheLayoutToALaterDispose) {
   const KIVO_CREATE_ITEM aCreate[] = {
       Item(nullptr, 100, 0, Rules({R(1, 0), R(1, 0), R(1, 0), R(1, 0)})),

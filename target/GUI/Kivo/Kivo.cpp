@@ -342,11 +342,18 @@ bool GetObjectEdge(WM_HWIN hO, int Index, int *pValue) {
     if (pPending) {
       ApplyRule(pPending, pO, Rule);
     } else {
+      /* The object's other rules are applied with it (they would be at its own turn), so
+       * that its window is written once. */
       PLACE Place;
       if (!OpenPlace(&Place, hO)) {
         return false;
       }
       ApplyRule(&Place, pO, Rule);
+      for (int i = 0; i < 4; i++) {
+        if (pO->Coord[i].Mode && !(pO->Flags & (1 << i)) && pO->Coord[i].Resolved != kInProgress) {
+          ApplyRule(&Place, pO, i);
+        }
+      }
       ClosePlace(&Place);
       *pValue = Place.a[Index];
       return (pO->Flags & (1 << Index)) != 0;
