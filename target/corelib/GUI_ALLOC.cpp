@@ -6,6 +6,7 @@
  * so overruns and reliance on cleared memory show up; freeing an unknown block aborts.
  */
 #include "GUI_Core.h"
+#include "GUI_ALLOC_Private.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,17 +20,13 @@ const size_t kGuard = 16;
 const U8 kGuardByte = 0xCD;
 const U8 kNoiseByte = 0xA5;
 
-struct HANDLE_SLOT {
-  U8 *p;
-  GUI_ALLOC_DATATYPE Size;
-  int Locks;
-};
+typedef GUI_ALLOC_SLOT HANDLE_SLOT;
 
 std::unordered_map<void *, GUI_ALLOC_DATATYPE> &FixedBlocks() {
   static std::unordered_map<void *, GUI_ALLOC_DATATYPE> m;
   return m;
 }
-/* Inlined: every window access of the window manager goes through here. */
+/* Inlined: every access to a handle goes through here. */
 inline __attribute__((always_inline)) std::vector<HANDLE_SLOT> &Handles() {
   static std::vector<HANDLE_SLOT> v;
   return v;
@@ -84,6 +81,8 @@ GUI_HMEM NewHandle(GUI_ALLOC_DATATYPE Size, bool Zero) {
   s_FirstFree = i + 1;
   if (i == v.size()) {
     v.push_back(HANDLE_SLOT());
+    GUI_ALLOC__paSlot = v.data();
+    GUI_ALLOC__NumSlots = v.size();
   }
   v[i].p = p;
   v[i].Size = Size;
@@ -96,6 +95,9 @@ GUI_HMEM NewHandle(GUI_ALLOC_DATATYPE Size, bool Zero) {
 }  // namespace
 
 extern "C" {
+
+GUI_ALLOC_SLOT *GUI_ALLOC__paSlot;
+size_t GUI_ALLOC__NumSlots;
 
 void *GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE Size) {
   if (!Admit()) {
@@ -179,13 +181,6 @@ void *GUI_ALLOC_UnlockH(void **pp) {
 void *GUI_ALLOC_h2p(GUI_HMEM hMem) {
   HANDLE_SLOT *s = Slot(hMem);
   return s ? s->p : nullptr;
-}
-
-/* The block of a handle when it has at least MinSize bytes, else null: one call for the
- * window manager's access to a window record. */
-void *GUI_ALLOC__h2pMin(GUI_HMEM hMem, GUI_ALLOC_DATATYPE MinSize) {
-  HANDLE_SLOT *s = Slot(hMem);
-  return s && s->Size >= MinSize ? s->p : nullptr;
 }
 
 GUI_ALLOC_DATATYPE GUI_ALLOC_GetSize(GUI_HMEM hMem) {

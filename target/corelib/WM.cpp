@@ -6,9 +6,7 @@
 #include "WM.h"
 
 #include "GUI_Core.h"
-
-/* The allocator's block of a handle of at least MinSize bytes, else null (GUI_ALLOC). */
-extern "C" void *GUI_ALLOC__h2pMin(GUI_HMEM hMem, GUI_ALLOC_DATATYPE MinSize);
+#include "GUI_ALLOC_Private.h"
 
 namespace {
 

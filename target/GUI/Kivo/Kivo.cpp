@@ -94,7 +94,13 @@ const WM_HWIN kAmbiguous = (WM_HWIN)-1;   /* the id was given twice: search the 
 struct INDEX_SLOT {
   I32 Id;
   WM_HWIN hWin;   /* 0: empty */
+  U32 Checked;    /* the layout run in which the window was last checked */
 };
+
+/* A layout run (KIVO_CreateRoot's layout, KIVO_Dispose): while it lasts, windows are only
+ * asked for their layout records and ids, so none can go or come, and an index entry checked
+ * once needs no second check in the same run. 0: no run. */
+U32 s_Run, s_LastRun;
 
 struct INDEX {
   INDEX *pNext;       /* live indexes */
@@ -209,10 +215,19 @@ bool IsInside(WM_HWIN h, WM_HWIN hTop) {
 /* The descendant of hTop with the id, as WM_GetDialogItem finds it. */
 WM_HWIN FindObject(WM_HWIN hTop, int Id) {
   if (INDEX *p = IndexOf(hTop)) {
-    const INDEX_SLOT *s = FindSlot(p, Id);
-    WM_HWIN h = s->hWin;
-    if (h && h != kAmbiguous && WM_IsWindow(h) && WM_GetId(h) == Id && IsInside(h, hTop)) {
-      return h;
+    INDEX_SLOT *s = FindSlot(p, Id);
+    const WM_HWIN h = s->hWin;
+    if (h && h != kAmbiguous) {
+      if (s_Run && s->Checked == s_Run) {
+        if (IsInside(h, hTop)) {
+          return h;
+        }
+      } else if (WM_IsWindow(h) && WM_GetId(h) == Id) {
+        s->Checked = s_Run;
+        if (IsInside(h, hTop)) {
+          return h;
+        }
+      }
     }
   }
   return WM_GetDialogItem(hTop, Id);
@@ -474,6 +489,19 @@ int Layout(WM_HWIN hWin) {
   return 0;
 }
 
+/* Layout as a run (see s_Run); runs started inside one belong to it. */
+int LayoutRun(WM_HWIN hWin) {
+  const bool Outer = !s_Run;
+  if (Outer) {
+    s_Run = ++s_LastRun ? s_LastRun : ++s_LastRun;
+  }
+  const int r = Layout(hWin);
+  if (Outer) {
+    s_Run = 0;
+  }
+  return r;
+}
+
 void ClearTree(WM_HWIN hWin) {
   if (KIVO_DISPOSE *pD = IsObject(hWin) ? KIVO__GetDispose(hWin) : nullptr) {
     pD->Flags = 0;
@@ -618,7 +646,7 @@ WM_HWIN KIVO_CreateRoot(KIVO_ROOT_INFO *pRootInfo, WM_HWIN hParent) {
   WM_SendMessageNoPara(hWin, WM_INIT_DIALOG);
   SendRootCreated(hWin);
   if (!r) {
-    Layout(hWin);
+    LayoutRun(hWin);
   }
   return hWin;
 }
@@ -628,7 +656,7 @@ int KIVO_Dispose(WM_HWIN hWin) {
     return 1;
   }
   ClearTree(hWin);
-  return Layout(hWin);
+  return LayoutRun(hWin);
 }
 
 int KIVO__DisposeObject(WM_HWIN hWin, int Index) {
@@ -641,7 +669,8 @@ int KIVO__DisposeObject(WM_HWIN hWin, int Index) {
   }
   PLACE Place;
   bool Moved = false;
-  if (OpenPlace(&Place, hWin)) {
+  const unsigned Open = Index == -1 ? 15u : (unsigned)Index <= 3u ? 1u << Index : 0u;  /* rules asked for */
+  if ((pD->Flags & Open) != Open && OpenPlace(&Place, hWin)) {
     if (Index == -1) {
       for (int i = 0; i < 4; i++) {
         if (pD->Coord[i].Mode && !(pD->Flags & (1 << i))) {
