@@ -271,8 +271,12 @@ struct PLACE {
 const int kMaxNesting = 64;
 PLACE *s_apPending[kMaxNesting + 1];
 int s_NumPending;
+U8 s_aNumPendingBy[32];   /* pending places by the low 5 bits of their handle: most asks end here */
 
 PLACE *FindPending(WM_HWIN hWin) {
+  if (!s_aNumPendingBy[(U32)hWin & 31]) {
+    return nullptr;
+  }
   for (int i = s_NumPending - 1; i >= 0; i--) {
     if (s_apPending[i]->hWin == hWin) {
       return s_apPending[i];
@@ -301,12 +305,14 @@ bool OpenPlace(PLACE *p, WM_HWIN hWin) {
   p->Changed = false;
   p->HaveParent = false;
   s_apPending[s_NumPending++] = p;
+  s_aNumPendingBy[(U32)hWin & 31]++;
   return true;
 }
 
 /* Ends it: the window gets its new rectangle. Returns whether it changed. */
 bool ClosePlace(PLACE *p) {
   s_NumPending--;
+  s_aNumPendingBy[(U32)p->hWin & 31]--;
   if (!p->Changed) {
     return false;
   }
@@ -369,7 +375,9 @@ bool GetObjectEdge(WM_HWIN hO, int Index, int *pValue) {
           ApplyRule(&Place, pO, i);
         }
       }
-      ClosePlace(&Place);
+      if (!ClosePlace(&Place)) {
+        WM_InvalidateWindow(hO);  /* as at its own turn, which then finds nothing to do */
+      }
       *pValue = Place.a[Index];
       return (pO->Flags & (1 << Index)) != 0;
     }
@@ -684,7 +692,10 @@ int KIVO__DisposeObject(WM_HWIN hWin, int Index) {
     }
     Moved = ClosePlace(&Place);
   }
-  if (!Moved) {  /* a window that got a new rectangle is invalid already */
+  /* A window that got a new rectangle is invalid already; so is one that a layout run found
+   * with nothing to do: every window a run lays out starts unresolved, so it was resolved
+   * (and invalidated) earlier in the run. */
+  if (!Moved && !(s_Run && (pD->Flags & Open) == Open)) {
     WM_InvalidateWindow(hWin);
   }
   return (pD->Flags & 15) == 15 ? 0 : 1;
