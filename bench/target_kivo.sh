@@ -54,5 +54,7 @@ awk -v k="$KI" -v d="$DI" -v km="$KM" -v dm="$DM" 'BEGIN {
   if (km != "-" && dm != "-") printf ", %.1f%% on Cortex-M4", (km - dm) * 100 / dm
   printf "\n" }'
 
-# The swipe between two screens (its own script, same build tree).
+# The swipe between two screens and the grids of opaque boxes (their own scripts, same build
+# tree).
 "$ROOT/bench/target_kivo_swipe.sh" "$BUILD"
+"$ROOT/bench/target_kivo_grid.sh" "$BUILD"

@@ -1,7 +1,8 @@
 // Fuzz target of the screen runtime's resource and file access: the input is one resource
 // file of the application's file system. The first byte chooses its kind: a streamed bitmap
 // (information, drawn from a buffer, drawn piece by piece without one, high-resolution), an XBF
-// font (made from the file, text drawn in every text mode, metrics asked) or a language text.
+// font (made from the file and from memory with its size, text drawn in every text mode,
+// metrics asked) or a language text.
 // No block may stay allocated and no file open.
 #include "../target/GUI/Kivo/Kivo.h"
 
@@ -73,21 +74,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t Size) {
     GUI_ALLOC_FailNth(0);
     KIVO_DrawStreamedBitmapEXT_HR(&Draw, 17, 9);
   } else if (Kind == 1) {
+    // The same bytes as a font file and as a font in memory of that size (read only inside).
     KIVO_FONT_FILE File = {"f.xbf", nullptr};
-    KIVO_RES_FONT Res = {{0, 14}, 1, &File};
-    GUI_FONT Font;
-    GUI_XBF_DATA Xbf;
-    if (!KIVO_MakeFont(&Res, &Font, &Xbf)) {
-      char ac[8] = {'A', 'g', ' ', (char)(Size & 0x7F ? Size & 0x7F : 1), '\n', 'x', 0};
-      for (int Mode : {GUI_TM_NORMAL, GUI_TM_TRANS, GUI_TM_XOR}) {
-        GUI_SetTextMode(Mode);
-        GUI_DispStringAt(ac, 1, 1);
+    const KIVO_RES_FONT aRes[2] = {{{0, 14}, 1, &File, 0}, {{0, 14}, 0, g_pData, (KIVO_WORD)g_Size}};
+    for (const KIVO_RES_FONT &Res : aRes) {
+      GUI_FONT Font;
+      GUI_XBF_DATA Xbf;
+      if (Res.NumBytes == 0 && !Res.IsExternal) continue;
+      if (!KIVO_MakeFont(&Res, &Font, &Xbf)) {
+        char ac[8] = {'A', 'g', ' ', (char)(Size & 0x7F ? Size & 0x7F : 1), '\n', 'x', 0};
+        for (int Mode : {GUI_TM_NORMAL, GUI_TM_TRANS, GUI_TM_XOR}) {
+          GUI_SetTextMode(Mode);
+          GUI_DispStringAt(ac, 1, 1);
+        }
+        GUI_GetStringDistX(ac);
+        GUI_CHARINFO_EXT Info;
+        Font.pMethods->pfGetCharInfo('A', &Info);
+        GUI_XBF_DeleteFont(&Font);
+        GUI_SetTextMode(GUI_TM_NORMAL);
       }
-      GUI_GetStringDistX(ac);
-      GUI_CHARINFO_EXT Info;
-      Font.pMethods->pfGetCharInfo('A', &Info);
-      GUI_XBF_DeleteFont(&Font);
-      GUI_SetTextMode(GUI_TM_NORMAL);
     }
     if (File.hFile) Close(File.hFile);
   } else {

@@ -6,6 +6,7 @@
  * so overruns and reliance on cleared memory show up; freeing an unknown block aborts.
  */
 #include "GUI_Core.h"
+#include "GUI_ALLOC_Private.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,20 +20,18 @@ const size_t kGuard = 16;
 const U8 kGuardByte = 0xCD;
 const U8 kNoiseByte = 0xA5;
 
-struct HANDLE_SLOT {
-  U8 *p;
-  GUI_ALLOC_DATATYPE Size;
-  int Locks;
-};
+typedef GUI_ALLOC_SLOT HANDLE_SLOT;
 
 std::unordered_map<void *, GUI_ALLOC_DATATYPE> &FixedBlocks() {
   static std::unordered_map<void *, GUI_ALLOC_DATATYPE> m;
   return m;
 }
-std::vector<HANDLE_SLOT> &Handles() {
+/* Inlined: every access to a handle goes through here. */
+inline __attribute__((always_inline)) std::vector<HANDLE_SLOT> &Handles() {
   static std::vector<HANDLE_SLOT> v;
   return v;
 }
+size_t s_FirstFree;  /* every handle slot below it is in use */
 int s_FailCountdown;
 int s_NumAllocs;
 int s_NumLive;
@@ -57,7 +56,7 @@ bool Admit(void) {
   return true;
 }
 
-HANDLE_SLOT *Slot(GUI_HMEM h) {
+inline __attribute__((always_inline)) HANDLE_SLOT *Slot(GUI_HMEM h) {
   std::vector<HANDLE_SLOT> &v = Handles();
   if (h <= 0 || (size_t)h > v.size() || !v[h - 1].p) {
     return nullptr;
@@ -75,12 +74,15 @@ GUI_HMEM NewHandle(GUI_ALLOC_DATATYPE Size, bool Zero) {
   }
   std::memset(p, Zero ? 0 : kNoiseByte, Size);
   std::vector<HANDLE_SLOT> &v = Handles();
-  size_t i = 0;
+  size_t i = s_FirstFree;  /* the lowest free slot, found without walking the used ones */
   while (i < v.size() && v[i].p) {
     i++;
   }
+  s_FirstFree = i + 1;
   if (i == v.size()) {
     v.push_back(HANDLE_SLOT());
+    GUI_ALLOC__paSlot = v.data();
+    GUI_ALLOC__NumSlots = v.size();
   }
   v[i].p = p;
   v[i].Size = Size;
@@ -93,6 +95,9 @@ GUI_HMEM NewHandle(GUI_ALLOC_DATATYPE Size, bool Zero) {
 }  // namespace
 
 extern "C" {
+
+GUI_ALLOC_SLOT *GUI_ALLOC__paSlot;
+size_t GUI_ALLOC__NumSlots;
 
 void *GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE Size) {
   if (!Admit()) {
@@ -198,6 +203,9 @@ void GUI_ALLOC_Free(GUI_HMEM hMem) {
   s->Size = 0;
   s->Locks = 0;
   s_NumLive--;
+  if ((size_t)(hMem - 1) < s_FirstFree) {
+    s_FirstFree = (size_t)(hMem - 1);
+  }
 }
 
 void GUI_ALLOC_FailNth(int n) { s_FailCountdown = n > 0 ? n : 0; }

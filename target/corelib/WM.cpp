@@ -6,6 +6,7 @@
 #include "WM.h"
 
 #include "GUI_Core.h"
+#include "GUI_ALLOC_Private.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ struct WIN {
 
 WM_HWIN s_hDesktop;
 WM_HWIN s_hActive;
+WM_HWIN s_hLastCreated;  /* the window created last: the last child of its parent, if still so */
 int s_Deactivated;
 GUI_RECT s_SavedClip;             /* while deactivated */
 LCD_COLOR s_DesktopColor;
@@ -47,10 +49,7 @@ void SelectClipped(WM_HWIN h, const GUI_RECT *pClip) {
 }
 
 WIN *Win(WM_HWIN h) {
-  if (!h || GUI_ALLOC_GetSize(h) < sizeof(WIN)) {
-    return nullptr;
-  }
-  WIN *p = (WIN *)GUI_ALLOC_h2p(h);
+  WIN *p = h ? (WIN *)GUI_ALLOC__h2pMin(h, sizeof(WIN)) : nullptr;
   return p && p->Magic == kMagic ? p : nullptr;
 }
 
@@ -263,11 +262,18 @@ WM_HWIN WM_CreateWindowAsChild(int x0, int y0, int xSize, int ySize, WM_HWIN hPa
   p->y1 = p->y0 + ySize - 1;
   p->Status = Style & ~(U32)WM_SF_DISABLED;
   p->NumExtraBytes = NumExtraBytes;
+  /* Children are appended; making many children of one parent one after the other does not
+   * walk its list every time. */
   WM_HWIN *pLink = &pParent->hFirstChild;
+  WIN *pLast = s_hLastCreated != h ? Win(s_hLastCreated) : nullptr;
+  if (pLast && pLast->hParent == hParent && !pLast->hNext) {
+    pLink = &pLast->hNext;
+  }
   while (*pLink) {
     pLink = &Win(*pLink)->hNext;
   }
   *pLink = h;
+  s_hLastCreated = h;
   WM_MESSAGE Msg = {WM_CREATE, h, 0, {nullptr}};
   Send(h, &Msg);
   if (Win(h) && (Style & WM_CF_SHOW)) {

@@ -220,6 +220,12 @@ TEST_F(KivoAction, ActionsPrepareParametersAndRunTheirJobs) {
        [](WM_HWIN s) { EXPECT_EQ(0, SWITCH_GetState(WM_GetDialogItem(s, ID_SW))); }},
       {"switch disable", Action(ID_BOX, 1, ID_SW, 1, {0}), 0, 0, 0,
        [](WM_HWIN s) { EXPECT_EQ(0, WM_IsEnabled(WM_GetDialogItem(s, ID_SW))); }},
+      // The box (blue from its setup) turns green: opaque, so it paints over what lies below.
+      {"box colour", Action(ID_SW, 1, ID_BOX, 8, {(KIVO_WORD)0xFF00FF00}), 0, 0, 0,
+       [this](WM_HWIN s) {
+         EXPECT_EQ(0, WM_GetHasTrans(WM_GetDialogItem(s, ID_BOX)));
+         EXPECT_EQ(0x00FF00u, Screen().At(30, 30) & 0xFFFFFF);
+       }},
       // Variables as targets.
       {"set variable", Action(ID_SW, 1, ID_VAR, 11, {42}), 0, 0, 0,
        [](WM_HWIN) { EXPECT_EQ(42, KIVO_GetVarData(ID_VAR)); EXPECT_EQ(1, g_aVar[0].Changed); }},
@@ -331,7 +337,8 @@ TEST_F(KivoAction, CoordinateAnimationMovesTheTargetAndItsFollowers) {
       Action(ID_SW2, 1, ID_BOX, 3, {110, 0, 0, 100}),     // box x0 10 -> 110
       Action(ID_BOX, 0, ID_BOX2, 13, {160, 1, ID_SW2}),   // follower: box2 y0 100 -> 160
       Action(ID_BOX, 0, ID_SW, 13, {0, 1, ID_BOX2}),      // another sender's follower: not taken
-      Action(ID_SW2, 2, ID_BOX, 3, {50, -2, 0, 100}),     // a negative index: nothing
+      Action(ID_SW2, 2, ID_BOX, 3, {50, -2, 0, 100}),     // no such coordinate (unsigned, above 3)
+      Action(ID_SW2, 3, ID_BOX, 3, {0, 4, 0, 100}),       // from 0 to 0: nothing at all
   };
   WM_HWIN hA = CreateA();
   Fire(ID_SW2, 1);
@@ -348,11 +355,19 @@ TEST_F(KivoAction, CoordinateAnimationMovesTheTargetAndItsFollowers) {
   EXPECT_EQ(160, WM_GetWindowOrgY(Obj(hA, ID_BOX2)));
   EXPECT_EQ(10, WM_GetWindowOrgY(Obj(hA, ID_SW)));
   EXPECT_EQ("26@0<-257 25@0<-257 ", g_Log);
+  // A coordinate index above 3 animates from 0 and moves nothing, but the animation runs:
+  // started and ended are told as for any other.
   g_Log.clear();
   Fire(ID_SW2, 2);
   GUI_Delay(200);
-  EXPECT_EQ("", g_Log);
+  EXPECT_EQ("26@0<-257 25@0<-257 ", g_Log);
   EXPECT_EQ(110, WM_GetWindowOrgX(Obj(hA, ID_BOX)));
+  WM_GetWindowRectEx(Obj(hA, ID_BOX), &r);
+  EXPECT_EQ(159, r.x1);
+  g_Log.clear();
+  Fire(ID_SW2, 3);
+  GUI_Delay(200);
+  EXPECT_EQ("", g_Log);
 }
 
 // ---- Screen changes ----

@@ -159,10 +159,10 @@ TEST_F(KivoSwitch, SetupCommandsAndJobs) {
   EXPECT_LT(SWITCH_GetThumbPos(m_h), GUI_ANIM_RANGE);
   GUI_Delay(150);
   EXPECT_EQ(GUI_ANIM_RANGE, SWITCH_GetThumbPos(m_h));
-  // The job table: 5 rows.
+  // The job table: 5 rows, counted in the answer's message id.
   WM_MESSAGE Msg = {KIVO_MSG_GET_JOBS, m_h, 0, {nullptr}};
   WM_SendMessage(m_h, &Msg);
-  ASSERT_EQ(5, (int)Msg.hWinSrc);
+  ASSERT_EQ(5, Msg.MsgId);
   const KIVO_JOB *aJob = (const KIVO_JOB *)Msg.Data.p;
   struct JOBCASE {
     int Job;

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 #include <map>
 #include <string>
 #include <vector>
@@ -209,6 +212,48 @@ TEST_F(Kivo, PercentOfParentInANestedContainerFollowsItsParent) {
   WM_DeleteWindow(h);
 }
 
+// Values near the ends of the 32-bit range: each rule is worked as the table gives it, in 64
+// bits, and the coordinate is clamped to the 16-bit range of window rectangles.
+TEST_F(Kivo, ExtremeRuleValuesClampToTheCoordinateRange) {
+  const int Max = 0x7FFFFFFF, Min = -Max - 1;
+  struct {
+    const char *pName;
+    int Index, Mode, Value, Size, Want;
+  } const aCase[] = {
+      {"display edge, far", 2, 1, Min, 0, 32767},          // 480 - Value - 1
+      {"parent edge, near", 0, 2, Max, 0, 32767},
+      {"display centre", 0, 5, Max, 0, 32767},             // 240 + Value
+      {"display centre, below", 1, 5, Min, 0, -32768},
+      {"parent centre", 0, 6, Max, 0, 32767},              // 0 + Value + 240
+      {"percent of display", 0, 7, Max, 0, 32767},         // 480 x Value / 100 - 1
+      {"percent of display, far", 2, 7, Max, 0, -32768},   // 480 - that - 1
+      {"negative percent: the minimum 0", 2, 7, Min, 0, 479},
+      {"percent of parent, y", 1, 8, Max, 0, 32767},       // 272 x Value / 100 - 1
+      {"percent of parent, far", 2, 8, Max, 0, -32768},    // 479 - 480 x Value / 100 - 1
+      {"fixed size follows", 0, 2, 10, Max, 10},
+  };
+  for (const auto &c : aCase) {
+    SCOPED_TRACE(c.pName);
+    KIVO_DISPOSE d = Rules({R(1, 0), R(1, 0), R(1, 0), R(1, 0)});
+    d.Coord[c.Index] = R(c.Mode, c.Value);
+    if (c.Size) d.Coord[KIVO_GetOpponent(c.Index)] = R(0, 0), ((c.Index & 1) ? d.ySize : d.xSize) = c.Size;
+    const KIVO_CREATE_ITEM aCreate[] = {
+        Item(nullptr, 100, 0, Rules({R(1, 0), R(1, 0), R(1, 0), R(1, 0)})),
+        Item(WM_OBJECT_BOX_Create, 1, 0, d),
+    };
+    KIVO_ROOT_INFO Root = {100, aCreate, 2, nullptr, 0, nullptr, 0, nullptr, 0};
+    WM_HWIN h = KIVO_CreateRoot(&Root, 0);
+    ASSERT_NE(0, h);
+    GUI_RECT r = Rect(WM_GetDialogItem(h, 1));
+    const I16 aGot[4] = {r.x0, r.y0, r.x1, r.y1};
+    EXPECT_EQ(c.Want, aGot[c.Index]);
+    if (c.Size) {
+      EXPECT_EQ(32767, aGot[KIVO_GetOpponent(c.Index)]);  // 10 + Size - 1
+    }
+    WM_DeleteWindow(h);
+  }
+}
+
 TEST(KivoDrag, RulesMoveFromTheirStartAndSizesChangeWithoutRules) {
   KIVO_DISPOSE Start = Rules({R(1, 10), R(2, 20), R(0, 0), R(3, 5, 1)}, 100, 50);
   KIVO_DISPOSE d = Start;
@@ -320,6 +365,55 @@ TEST_F(Kivo, ObjectsAreCreatedInOrderUnderTheirParentsAndToldOnceTheScreenExists
   EXPECT_EQ(0, KIVO_CreateRoot(&Empty, 0));
   EXPECT_EQ(0, Empty.hWin);
   EXPECT_EQ(0, KIVO_CreateRoot(nullptr, 0));
+}
+
+// Objects are found through the screen's index; every answer must be the tree search's, also
+// for ids given twice, deleted objects whose handles are given out again, windows the
+// application adds, and searches below a container. The index goes with its screen.
+TEST_F(Kivo, ObjectLookupsAnswerAsTheTreeSearch) {
+  const KIVO_DISPOSE d = Rules({R(2, 1), R(2, 1), R(0, 0), R(0, 0)}, 4, 4);
+  const KIVO_CREATE_ITEM aCreate[] = {
+      Item(nullptr, 100, 0, Rules({R(1, 0), R(1, 0), R(1, 0), R(1, 0)})),
+      Item(CreateContainer, 10, 0, Rules({R(1, 10), R(1, 10), R(1, 100), R(1, 100)})),
+      Item(WM_OBJECT_BOX_Create, 1, 0, d),
+      Item(WM_OBJECT_BOX_Create, 2, 10, d),
+      Item(WM_OBJECT_BOX_Create, 1, 10, d),  // id 1 again, first in painting order
+      Item(WM_OBJECT_BOX_Create, 3, 0, Rules({R(3, 5, 1), R(2, 1), R(0, 0), R(0, 0)}, 4, 4)),  // beside "1"
+  };
+  KIVO_ROOT_INFO Root = {100, aCreate, 6, nullptr, 0, nullptr, 0, nullptr, 0};
+  const int Live = GUI_ALLOC_GetNumLiveBlocks();
+  WM_HWIN h = KIVO_CreateRoot(&Root, 0);
+  ASSERT_NE(0, h);
+  WM_HWIN hC = WM_GetDialogItem(h, 10);
+  auto Same = [&](const char *pWhat) {
+    SCOPED_TRACE(pWhat);
+    for (WM_HWIN hTop : {h, hC}) {
+      for (int Id : {1, 2, 3, 4, 10, 77, 100}) EXPECT_EQ(WM_GetDialogItem(hTop, Id), KIVO__GetObject(hTop, Id)) << Id;
+    }
+  };
+  Same("created");
+  EXPECT_EQ(WM_GetParent(KIVO__GetObject(h, 1)), hC);
+  EXPECT_EQ(10 + 1 + 4 - 1 + 5, WM_GetWindowOrgX(KIVO__GetObject(h, 3)));  // beside the first "1" found
+  WM_HWIN h2 = KIVO__GetObject(h, 2);
+  WM_DeleteWindow(h2);
+  Same("deleted");
+  WM_HWIN hNew = WM_OBJECT_BOX_Create(&d, h, 4);  // likely the handle of 2 again
+  ASSERT_NE(0, hNew);
+  Same("added");
+  EXPECT_EQ(hNew, KIVO__GetObject(h, 4));
+  WM_SetId(hNew, 2);
+  Same("id changed");
+  WM_DeleteWindow(h);
+  EXPECT_EQ(Live, GUI_ALLOC_GetNumLiveBlocks());
+  // A screen whose callback the application replaced keeps its index until the next screen.
+  h = KIVO_CreateRoot(&Root, 0);
+  WM_SetCallback(h, WM_DefaultProc);
+  WM_DeleteWindow(h);
+  EXPECT_GT(GUI_ALLOC_GetNumLiveBlocks(), Live);
+  h = KIVO_CreateRoot(&Root, 0);
+  Same("again");
+  WM_DeleteWindow(h);
+  EXPECT_EQ(Live, GUI_ALLOC_GetNumLiveBlocks());
 }
 
 TEST_F(Kivo, FailedSetupLeavesTheLayoutToALaterDispose) {
@@ -652,7 +746,9 @@ TEST_F(Kivo, FontsFromXbfDataDrawThroughTheTextLoop) {
       GUI_FONT Font;
       GUI_XBF_DATA Xd;
       KIVO_FONT_FILE File = {"f.xbf", nullptr};
-      KIVO_RES_FONT Res = {{0, 14}, FromFile, FromFile ? (const void *)&File : (const void *)Xbf.data()};
+      // in memory with its size: the name trailer is found only inside it
+      KIVO_RES_FONT Res = {{0, 14}, FromFile, FromFile ? (const void *)&File : (const void *)Xbf.data(),
+                           FromFile ? 0 : (KIVO_WORD)Xbf.size()};
       if (FromFile) {
         KIVO_SetFileAccess(&kFs);
         g_Files["\\Resource\\Font\\f.xbf"] = MemFile{Xbf};
@@ -710,7 +806,7 @@ TEST_F(Kivo, FontTypeIsReadFromTheTrailerOrRefused) {
   GUI_FONT Font;
   GUI_XBF_DATA Xd;
   std::string Xbf = MakeXbf(1, false, kGlyphs1, 4, "");
-  KIVO_RES_FONT Res = {{0, 14}, 0, Xbf.data()};
+  KIVO_RES_FONT Res = {{0, 14}, 0, Xbf.data(), 0};
   ASSERT_EQ(0, KIVO_MakeFont(&Res, &Font, &Xd));
   EXPECT_EQ(&GUI_FontMethodsPropFrm == Font.pMethods, false);
   EXPECT_EQ(GUI_XBF_APIList_Prop_Frm.pFontType, Font.pMethods);  // type 4: framed
@@ -724,7 +820,7 @@ TEST_F(Kivo, FontTypeIsReadFromTheTrailerOrRefused) {
   EXPECT_EQ(1, KIVO_MakeFont(&Res, &Font, &Xd));
   // files: no interface, missing file, empty file, type from the last byte
   KIVO_FONT_FILE File = {"f.xbf", nullptr};
-  KIVO_RES_FONT FRes = {{0, 14}, 1, &File};
+  KIVO_RES_FONT FRes = {{0, 14}, 1, &File, 0};
   EXPECT_EQ(1, KIVO_MakeFont(&FRes, &Font, &Xd));
   KIVO_SetFileAccess(&kFs);
   EXPECT_EQ(1, KIVO_MakeFont(&FRes, &Font, &Xd));
@@ -739,6 +835,71 @@ TEST_F(Kivo, FontTypeIsReadFromTheTrailerOrRefused) {
   g_Files.clear();
   EXPECT_EQ(nullptr, KIVO_GetFileType(2));
   EXPECT_EQ(nullptr, KIVO_GetFileType(-1));
+}
+
+// A font in memory whose size is given is read only inside that size: the trailers must lie in
+// it. Bytes past the size (here a valid trailer, which must not be found) are not the font's.
+TEST_F(Kivo, FontInMemoryIsReadOnlyInsideItsSize) {
+  const std::string Plain = MakeXbf(1, false, kGlyphs1, 3, "");
+  const std::string Named = MakeXbf(1, false, kGlyphs1, 3, "Name");
+  const std::string Bare = Plain.substr(0, Plain.size() - 4);          // no trailer at all
+  const std::string NameOnly = Named.substr(0, Named.size() - 4);      // the name, no type
+  struct {
+    const char *pName;
+    std::string Data;  // the buffer: the font's bytes, then what follows them
+    size_t NumBytes;   // handed over with it (0: not known)
+    int Type;          // -1: refused
+  } const aCase[] = {
+      {"type trailer", Plain, Plain.size(), 3},
+      {"name and type trailers", Named, Named.size(), 3},
+      {"no size: the type trailer after the data", Plain, 0, 3},
+      {"no size: a name trailer is not searched for", Named, 0, -1},
+      {"no trailer, one follows past the size", Plain, Bare.size(), -1},
+      {"name trailer, the type past the size", Named, NameOnly.size(), -1},
+      {"type trailer cut by the size", Plain, Plain.size() - 1, -1},
+      {"size within the header", Plain, 17, -1},
+      {"size within the character table", Plain, 20, -1},
+      {"last character's data past the size", Plain, 18 + 6 * 3 + 2, -1},
+  };
+  for (const auto &c : aCase) {
+    SCOPED_TRACE(c.pName);
+    std::vector<U8> Buf(c.Data.begin(), c.Data.end());
+    KIVO_RES_FONT Res = {{0, 14}, 0, Buf.data(), (KIVO_WORD)c.NumBytes};
+    GUI_FONT Font;
+    GUI_XBF_DATA Xd;
+    if (c.Type < 0) {
+      EXPECT_EQ(1, KIVO_MakeFont(&Res, &Font, &Xd));
+      continue;
+    }
+    ASSERT_EQ(0, KIVO_MakeFont(&Res, &Font, &Xd));
+    EXPECT_EQ(KIVO_GetFileType(c.Type)->pFontType, Font.pMethods);
+    EXPECT_EQ(6 + 3, GUI_GetStringDistX("ABC"));  // 'B' is not in the font
+    GUI_XBF_DeleteFont(&Font);
+  }
+  // A character whose data lies past the size is not drawn and not read: 'A' points past the
+  // end, 'C' is whole.
+  std::string Moved = Plain;
+  Moved[18] = (char)0xF0, Moved[19] = (char)0x0F;  // offset of 'A': 0xFF0
+  KIVO_RES_FONT Res = {{0, 14}, 0, Moved.data(), (KIVO_WORD)Moved.size()};
+  GUI_FONT Font;
+  GUI_XBF_DATA Xd;
+  ASSERT_EQ(0, KIVO_MakeFont(&Res, &Font, &Xd));
+  EXPECT_EQ(3, GUI_GetStringDistX("AC"));
+  GUI_XBF_DeleteFont(&Font);
+#if defined(__linux__)
+  // The data ends where readable memory ends: a page that cannot be read follows it.
+  const long Page = sysconf(_SC_PAGESIZE);
+  U8 *p = (U8 *)mmap(nullptr, 2 * Page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(MAP_FAILED, (void *)p);
+  ASSERT_EQ(0, mprotect(p + Page, Page, PROT_NONE));
+  for (const std::string *pData : {&Bare, &NameOnly}) {
+    U8 *pFont = p + Page - pData->size();
+    memcpy(pFont, pData->data(), pData->size());
+    KIVO_RES_FONT Edge = {{0, 14}, 0, pFont, (KIVO_WORD)pData->size()};
+    EXPECT_EQ(1, KIVO_MakeFont(&Edge, &Font, &Xd));
+  }
+  munmap(p, 2 * Page);
+#endif
 }
 
 // ---- Texts --------------------------------------------------------------------------------

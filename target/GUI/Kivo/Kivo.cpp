@@ -21,6 +21,8 @@ int KIVO_NumVars;
 
 namespace {
 
+typedef long long I64;
+
 const char kResource[] = "\\Resource\\";
 const I32 kInProgress = 2;
 
@@ -74,12 +76,132 @@ void SelectVar(KIVO_VAR *pVar) {
   WM_SendMessage(KIVO_GetVarWin(), &Msg);
 }
 
-/* ---- Object lookup ----
- * Generated screens name their objects in creation order: setup items follow the create items
- * and rules mostly refer to the object made just before. The last object found, and the one
- * after it, are therefore tried before the tree is searched. Ids are unique within a screen. */
+/* ---- Object index ----
+ * Every screen gets, as it is created, an index of its objects by id: an open-addressed hash
+ * table in one fixed block of the core allocator, sized for the screen's create items (at
+ * most three quarters full), freed when the screen window is deleted. A lookup costs a hash
+ * probe and a check of the window found (still a window, still that id, inside the subtree
+ * asked about); whatever the index cannot answer for sure (an id given twice, a window
+ * deleted or made outside the create items, a window outside that subtree) is searched in
+ * the window tree, so answers are those of the tree search.
+ *
+ * The screen window's callback frees its index. When an application has put a callback of
+ * its own in place of the window's, the index outlives the window until the next screen is
+ * created (which drops indexes whose screen is gone) or the core's exit hooks run. */
 
-WM_HWIN s_hHint;
+const WM_HWIN kAmbiguous = (WM_HWIN)-1;   /* the id was given twice: search the tree */
+
+struct INDEX_SLOT {
+  I32 Id;
+  WM_HWIN hWin;   /* 0: empty */
+  U32 Checked;    /* the layout run in which the window was last checked */
+};
+
+/* A layout run (KIVO_CreateRoot's layout, KIVO_Dispose): while it lasts, windows are only
+ * asked for their layout records and ids, so none can go or come, and an index entry checked
+ * once needs no second check in the same run. 0: no run. */
+U32 s_Run, s_LastRun;
+
+struct INDEX {
+  INDEX *pNext;       /* live indexes */
+  WM_HWIN hScreen;
+  const KIVO_ROOT_INFO *pRoot;
+  U32 Shift;          /* 32 - log2 of the number of slots */
+  U32 Mask;           /* number of slots - 1 */
+  U32 NumFree;        /* slots that may still be taken: a quarter always stays empty */
+  INDEX_SLOT aSlot[1];
+};
+
+INDEX *s_pFirstIndex;
+GUI_REGISTER_EXIT s_IndexExit;
+
+U32 Hash(const INDEX *p, I32 Id) { return ((U32)Id * 0x9E3779B1u) >> p->Shift; }
+
+void FreeIndexIf(bool (*pfStale)(const INDEX *, WM_HWIN), WM_HWIN hScreen) {
+  for (INDEX **pp = &s_pFirstIndex; *pp;) {
+    INDEX *p = *pp;
+    if (pfStale(p, hScreen)) {
+      *pp = p->pNext;
+      GUI_ALLOC_FreeFixedBlock(p);
+    } else {
+      pp = &p->pNext;
+    }
+  }
+}
+
+bool IsOf(const INDEX *p, WM_HWIN hScreen) { return p->hScreen == hScreen; }
+bool IsAny(const INDEX *, WM_HWIN) { return true; }
+/* Its screen is gone, or its handle is about to be that of the new screen hScreen. */
+bool IsGone(const INDEX *p, WM_HWIN hScreen) {
+  return p->hScreen == hScreen || WM_OBJECT_WINDOW_GetPara(p->hScreen) != p->pRoot;
+}
+
+void FreeIndex(WM_HWIN hScreen) { FreeIndexIf(IsOf, hScreen); }
+void FreeAllIndexes(void) { FreeIndexIf(IsAny, 0); }
+
+INDEX *NewIndex(WM_HWIN hScreen, const KIVO_ROOT_INFO *pRoot) {
+  FreeIndexIf(IsGone, hScreen);
+  U32 Bits = 3;
+  while ((3ull << Bits) < 4ull * (U32)pRoot->NumCreate && Bits < 20) {
+    Bits++;
+  }
+  const U32 NumSlots = 1u << Bits;
+  INDEX *p = (INDEX *)GUI_ALLOC_GetFixedBlock(sizeof(INDEX) + (NumSlots - 1) * sizeof(INDEX_SLOT));
+  if (!p) {
+    return nullptr;
+  }
+  p->hScreen = hScreen;
+  p->pRoot = pRoot;
+  p->Shift = 32 - Bits;
+  p->Mask = NumSlots - 1;
+  p->NumFree = NumSlots - NumSlots / 4;
+  GUI__pfMemset(p->aSlot, 0, NumSlots * sizeof(INDEX_SLOT));
+  p->pNext = s_pFirstIndex;
+  s_pFirstIndex = p;
+  s_IndexExit.pfVoid = FreeAllIndexes;
+  GUI__RegisterExit(&s_IndexExit);
+  return p;
+}
+
+INDEX_SLOT *FindSlot(INDEX *p, I32 Id) {
+  for (U32 i = Hash(p, Id);; i = (i + 1) & p->Mask) {
+    INDEX_SLOT *s = &p->aSlot[i];
+    if (!s->hWin || s->Id == Id) {
+      return s;
+    }
+  }
+}
+
+/* An object left out (the table full) is found by the tree search. */
+void AddToIndex(INDEX *p, I32 Id, WM_HWIN hWin) {
+  INDEX_SLOT *s = p ? FindSlot(p, Id) : nullptr;
+  if (s && s->hWin) {
+    s->hWin = kAmbiguous;
+  } else if (s && p->NumFree) {
+    p->NumFree--;
+    s->Id = Id;
+    s->hWin = hWin;
+  }
+}
+
+INDEX *IndexOfScreen(WM_HWIN hScreen) {
+  for (INDEX *p = s_pFirstIndex; p; p = p->pNext) {
+    if (p->hScreen == hScreen) {
+      return p;
+    }
+  }
+  return nullptr;
+}
+
+/* The index of the screen that hWin belongs to (or is). */
+INDEX *IndexOf(WM_HWIN hWin) {
+  for (; hWin && s_pFirstIndex; hWin = WM_GetParent(hWin)) {
+    if (INDEX *p = IndexOfScreen(hWin)) {
+      return p;
+    }
+  }
+  return nullptr;
+}
 
 bool IsInside(WM_HWIN h, WM_HWIN hTop) {
   for (h = WM_GetParent(h); h; h = WM_GetParent(h)) {
@@ -90,123 +212,248 @@ bool IsInside(WM_HWIN h, WM_HWIN hTop) {
   return false;
 }
 
+/* The descendant of hTop with the id, as WM_GetDialogItem finds it. */
 WM_HWIN FindObject(WM_HWIN hTop, int Id) {
-  if (WM_IsWindow(s_hHint)) {
-    WM_HWIN aTry[2] = {s_hHint, WM_GetNextSibling(s_hHint)};
-    for (WM_HWIN h : aTry) {
-      if (h && WM_GetId(h) == Id && IsInside(h, hTop)) {
-        return s_hHint = h;
+  if (INDEX *p = IndexOf(hTop)) {
+    INDEX_SLOT *s = FindSlot(p, Id);
+    const WM_HWIN h = s->hWin;
+    if (h && h != kAmbiguous) {
+      if (s_Run && s->Checked == s_Run) {
+        if (IsInside(h, hTop)) {
+          return h;
+        }
+      } else if (WM_IsWindow(h) && WM_GetId(h) == Id) {
+        s->Checked = s_Run;
+        if (IsInside(h, hTop)) {
+          return h;
+        }
       }
     }
   }
-  WM_HWIN h = WM_GetDialogItem(hTop, Id);
-  if (h) {
-    s_hHint = h;
-  }
-  return h;
+  return WM_GetDialogItem(hTop, Id);
 }
 
-/* ---- Layout ---- */
+/* The screen window's callback: frees the index with the window and hands every message to
+ * the screen's generated callback. */
+void RootCallback(WM_MESSAGE *pMsg) {
+  const WM_HWIN hWin = pMsg->hWin;
+  const bool Deleted = pMsg->MsgId == WM_DELETE;
+  const KIVO_ROOT_INFO *pRoot = (const KIVO_ROOT_INFO *)WM_OBJECT_WINDOW_GetPara(hWin);
+  if (WM_CALLBACK *cb = pRoot ? (WM_CALLBACK *)pRoot->pVoid : nullptr) {
+    cb(pMsg);
+  } else {
+    WM_DefaultProc(pMsg);
+  }
+  if (Deleted) {
+    FreeIndex(hWin);
+  }
+}
+
+/* ---- Layout ----
+ * The four coordinates of a window whose rules are being applied are worked on in a PLACE
+ * (a copy on the stack) and written to the window once, at the end. While that goes on the
+ * PLACE is on a short list of pending places, and other objects' rules that ask for this
+ * window's edges (or its parent's) read them there. Every rule is worked in 64 bits; the
+ * coordinate is clamped to the 16-bit range of window rectangles. */
 
 bool IsObject(WM_HWIN hWin) { return (WM_GetStatus(hWin) & WM_CF_OBJECT) != 0; }
 
-int Coord(const GUI_RECT &r, int Index) {
-  switch (Index) {
-    case 0: return r.x0;
-    case 1: return r.y0;
-    case 2: return r.x1;
-    default: return r.y1;
+struct PLACE {
+  WM_HWIN hWin;
+  int a[4];         /* x0, y0, x1, y1 */
+  bool Changed;
+  bool HaveParent;
+  int aParent[4];   /* the parent's rectangle, read when a rule needs it */
+};
+
+/* Rules resolved on demand for other objects' rules, nested (bounds the stack; a longer
+ * chain is finished in later passes). */
+const int kMaxNesting = 64;
+PLACE *s_apPending[kMaxNesting + 1];
+int s_NumPending;
+U8 s_aNumPendingBy[32];   /* pending places by the low 5 bits of their handle: most asks end here */
+
+PLACE *FindPending(WM_HWIN hWin) {
+  if (!s_aNumPendingBy[(U32)hWin & 31]) {
+    return nullptr;
   }
+  for (int i = s_NumPending - 1; i >= 0; i--) {
+    if (s_apPending[i]->hWin == hWin) {
+      return s_apPending[i];
+    }
+  }
+  return nullptr;
 }
 
-void SetCoord(WM_HWIN hWin, int Index, int v) {
-  GUI_RECT r;
+void ReadRect(WM_HWIN hWin, int *a) {
+  if (const PLACE *p = FindPending(hWin)) {
+    GUI__pfMemcpy(a, p->a, sizeof p->a);
+    return;
+  }
+  GUI_RECT r = {0, 0, -1, -1};
   WM_GetWindowRectEx(hWin, &r);
-  I16 c = (I16)v;
-  switch (Index) {
-    case 0: r.x0 = c; break;
-    case 1: r.y0 = c; break;
-    case 2: r.x1 = c; break;
-    default: r.y1 = c; break;
-  }
-  WM__SetWindowRect(hWin, r.x0, r.y0, r.x1, r.y1);
+  a[0] = r.x0, a[1] = r.y0, a[2] = r.x1, a[3] = r.y1;
 }
 
-bool ApplyRule(WM_HWIN hWin, KIVO_DISPOSE *pD, int i);
+/* Starts working on the window's place; false when too many are pending. */
+bool OpenPlace(PLACE *p, WM_HWIN hWin) {
+  if (s_NumPending > kMaxNesting) {
+    return false;
+  }
+  ReadRect(hWin, p->a);
+  p->hWin = hWin;
+  p->Changed = false;
+  p->HaveParent = false;
+  s_apPending[s_NumPending++] = p;
+  s_aNumPendingBy[(U32)hWin & 31]++;
+  return true;
+}
 
-/* Edge Index of object O, resolving its rule for that edge when needed. */
+/* Ends it: the window gets its new rectangle. Returns whether it changed. */
+bool ClosePlace(PLACE *p) {
+  s_NumPending--;
+  s_aNumPendingBy[(U32)p->hWin & 31]--;
+  if (!p->Changed) {
+    return false;
+  }
+  WM__SetWindowRect(p->hWin, p->a[0], p->a[1], p->a[2], p->a[3]);
+  return true;
+}
+
+void SetPlace(PLACE *p, int Index, I64 v) {
+  const int c = v < -32768 ? -32768 : v > 32767 ? 32767 : (int)v;
+  if (p->a[Index] != c) {
+    p->a[Index] = c;
+    p->Changed = true;
+  }
+}
+
+const int *ParentRect(PLACE *p) {
+  if (!p->HaveParent) {
+    ReadRect(WM_GetParent(p->hWin), p->aParent);
+    p->HaveParent = true;
+  }
+  return p->aParent;
+}
+
+bool ApplyRule(PLACE *pPlace, KIVO_DISPOSE *pD, int i);
+
+/* Edge Index of object O, resolving it when needed: by its own rule, or, when it has none
+ * but follows the opposite edge through a fixed size, by the opposite edge's rule (what a
+ * later pass would do, so that rules naming objects created later need no more passes). */
 bool GetObjectEdge(WM_HWIN hO, int Index, int *pValue) {
   KIVO_DISPOSE *pO = IsObject(hO) ? KIVO__GetDispose(hO) : nullptr;
   if (!pO) {
     return false;
   }
+  PLACE *pPending = FindPending(hO);
   if (!(pO->Flags & (1 << Index))) {
-    KIVO_COORD &c = pO->Coord[Index];
-    if (!c.Mode || c.Resolved == kInProgress || !ApplyRule(hO, pO, Index) || !(pO->Flags & (1 << Index))) {
+    int Rule = Index;
+    if (!pO->Coord[Index].Mode) {
+      Rule = KIVO_GetOpponent(Index);
+      const I32 Size = (Index & 1) ? pO->ySize : pO->xSize;
+      if (!Size || (pO->Flags & (1 << Rule))) {
+        return false;
+      }
+    }
+    const KIVO_COORD &c = pO->Coord[Rule];
+    if (!c.Mode || c.Resolved == kInProgress) {
+      return false;
+    }
+    if (pPending) {
+      ApplyRule(pPending, pO, Rule);
+    } else {
+      /* The object's other rules are applied with it (they would be at its own turn), so
+       * that its window is written once. */
+      PLACE Place;
+      if (!OpenPlace(&Place, hO)) {
+        return false;
+      }
+      ApplyRule(&Place, pO, Rule);
+      for (int i = 0; i < 4; i++) {
+        if (pO->Coord[i].Mode && !(pO->Flags & (1 << i)) && pO->Coord[i].Resolved != kInProgress) {
+          ApplyRule(&Place, pO, i);
+        }
+      }
+      if (!ClosePlace(&Place)) {
+        WM_InvalidateWindow(hO);  /* as at its own turn, which then finds nothing to do */
+      }
+      *pValue = Place.a[Index];
+      return (pO->Flags & (1 << Index)) != 0;
+    }
+    if (!(pO->Flags & (1 << Index))) {
       return false;
     }
   }
-  GUI_RECT r;
-  WM_GetWindowRectEx(hO, &r);
-  *pValue = Coord(r, Index);
+  if (pPending) {
+    *pValue = pPending->a[Index];
+  } else {
+    GUI_RECT r;
+    WM_GetWindowRectEx(hO, &r);
+    *pValue = Index == 0 ? r.x0 : Index == 1 ? r.y0 : Index == 2 ? r.x1 : r.y1;
+  }
   return true;
 }
 
 /* Applies rule i of the window; on success the coordinate is set, the flag too, and a fixed
  * size moves the opposite coordinate along. */
-bool ApplyRule(WM_HWIN hWin, KIVO_DISPOSE *pD, int i) {
+bool ApplyRule(PLACE *pPlace, KIVO_DISPOSE *pD, int i) {
   KIVO_COORD &c = pD->Coord[i];
   const bool Near = i < 2, Horizontal = (i & 1) == 0;
-  const int Display = Horizontal ? LCD_GetXSize() : LCD_GetYSize();
-  const int Min = Horizontal ? pD->xMin : pD->yMin;
-  WM_HWIN hParent = WM_GetParent(hWin);
-  GUI_RECT P;
-  WM_GetWindowRectEx(hParent, &P);
-  const int PNear = Horizontal ? P.x0 : P.y0, PFar = Horizontal ? P.x1 : P.y1;
-  const int PSize = PFar - PNear + 1;
-  const int V = c.Value;
-  int v = 0;
+  const I64 V = c.Value;
+  const I64 Min = Horizontal ? pD->xMin : pD->yMin;
+  I64 v = 0;
   bool Set = true;
   c.Resolved = kInProgress;
   switch (c.Mode) {
-    case KIVO_MODE_DISPLAY_EDGE:
+    case KIVO_MODE_DISPLAY_EDGE: {
+      const I64 Display = Horizontal ? LCD_GetXSize() : LCD_GetYSize();
       v = Near ? V : Display - V - 1;
       break;
-    case KIVO_MODE_PARENT_EDGE:
-      v = Near ? PNear + V : PFar - V;
+    }
+    case KIVO_MODE_PARENT_EDGE: {
+      const int *P = ParentRect(pPlace);
+      v = Near ? P[i] + V : P[i] - V;
       break;
+    }
     case KIVO_MODE_BESIDE_OBJECT:
     case KIVO_MODE_ALIGN_OBJECT: {
-      WM_HWIN hO = FindObject(hParent, c.ObjId);
-      int Edge = c.Mode == KIVO_MODE_BESIDE_OBJECT ? KIVO_GetOpponent(i) : i;
+      const WM_HWIN hWin = pPlace->hWin;
+      WM_HWIN hO = FindObject(WM_GetParent(hWin), c.ObjId);
+      const int Edge = c.Mode == KIVO_MODE_BESIDE_OBJECT ? KIVO_GetOpponent(i) : i;
       int e;
       if (!hO || hO == hWin || !GetObjectEdge(hO, Edge, &e)) {
         c.Resolved = 0;
         return false;
       }
-      v = Near ? e + V : e - V;
+      v = Near ? (I64)e + V : (I64)e - V;
       break;
     }
-    case KIVO_MODE_DISPLAY_CENTRE:
+    case KIVO_MODE_DISPLAY_CENTRE: {
+      const I64 Display = Horizontal ? LCD_GetXSize() : LCD_GetYSize();
       v = Display / 2 + V;
       break;
-    case KIVO_MODE_PARENT_CENTRE:
-      v = PNear + V + PSize / 2;
+    }
+    case KIVO_MODE_PARENT_CENTRE: {
+      const int *P = ParentRect(pPlace);
+      const I64 PNear = P[Horizontal ? 0 : 1], PFar = P[Horizontal ? 2 : 3];
+      v = PNear + V + (PFar - PNear + 1) / 2;
       break;
+    }
     case KIVO_MODE_DISPLAY_PERCENT: {
-      int s = Display * V / 100;
+      const I64 Display = Horizontal ? LCD_GetXSize() : LCD_GetYSize();
+      I64 s = Display * V / 100;
       if (s < Min) s = Min;
       v = Near ? s - 1 : Display - s - 1;
       break;
     }
     case KIVO_MODE_PARENT_PERCENT: {
-      int s = PSize * V / 100;
-      int sm = s < Min ? Min : s;
-      if (Near) {
-        v = PNear + (Horizontal ? sm : s) - 1;
-      } else {
-        v = PFar - sm - 1;
-      }
+      /* The near edge counts from the parent's near edge (see README). */
+      const int *P = ParentRect(pPlace);
+      const I64 PNear = P[Horizontal ? 0 : 1], PFar = P[Horizontal ? 2 : 3];
+      const I64 s = (PFar - PNear + 1) * V / 100;
+      const I64 sm = s < Min ? Min : s;
+      v = Near ? PNear + (Horizontal ? sm : s) - 1 : PFar - sm - 1;
       break;
     }
     default:
@@ -216,15 +463,13 @@ bool ApplyRule(WM_HWIN hWin, KIVO_DISPOSE *pD, int i) {
   c.Resolved = 1;
   pD->Flags |= (U8)(1 << i);
   if (Set) {
-    SetCoord(hWin, i, v);
+    SetPlace(pPlace, i, v);
   }
-  const int Size = Horizontal ? pD->xSize : pD->ySize;
+  const I64 Size = Horizontal ? pD->xSize : pD->ySize;
   if (Size) {
-    int o = KIVO_GetOpponent(i);
-    GUI_RECT r;
-    WM_GetWindowRectEx(hWin, &r);
-    int Own = Coord(r, i);
-    SetCoord(hWin, o, Near ? Own + Size - 1 : Own - Size + 1);
+    const int o = KIVO_GetOpponent(i);
+    const I64 Own = pPlace->a[i];
+    SetPlace(pPlace, o, Near ? Own + Size - 1 : Own - Size + 1);
     pD->Coord[o].Resolved = 1;
     pD->Flags |= (U8)(1 << o);
   }
@@ -250,6 +495,19 @@ int Layout(WM_HWIN hWin) {
     }
   }
   return 0;
+}
+
+/* Layout as a run (see s_Run); runs started inside one belong to it. */
+int LayoutRun(WM_HWIN hWin) {
+  const bool Outer = !s_Run;
+  if (Outer) {
+    s_Run = ++s_LastRun ? s_LastRun : ++s_LastRun;
+  }
+  const int r = Layout(hWin);
+  if (Outer) {
+    s_Run = 0;
+  }
+  return r;
 }
 
 void ClearTree(WM_HWIN hWin) {
@@ -362,7 +620,9 @@ WM_HWIN KIVO_CreateRoot(KIVO_ROOT_INFO *pRootInfo, WM_HWIN hParent) {
     return 0;
   }
   WM_OBJECT_WINDOW_SetPara(hWin, pRootInfo);
-  WM_OBJECT_WINDOW_SetCallback(hWin, (WM_CALLBACK *)pRootInfo->pVoid);
+  WM_OBJECT_WINDOW_SetCallback(hWin, RootCallback);
+  /* Without memory for the index the screen works as well: lookups search the tree. */
+  NewIndex(hWin, pRootInfo);
   if (KIVO_DISPOSE *pD = KIVO__GetDispose(hWin)) {
     pD->IsRoot |= 1;
   }
@@ -373,7 +633,7 @@ WM_HWIN KIVO_CreateRoot(KIVO_ROOT_INFO *pRootInfo, WM_HWIN hParent) {
     WM_HWIN hP = Item.ParentId == 0 || Item.ParentId == IdRoot ? hWin : FindObject(hWin, Item.ParentId);
     if (hP && Item.pfCreate) {  /* an object whose parent is missing is not created */
       if (WM_HWIN hNew = Item.pfCreate(&Item.Dispose, hP, Item.Id)) {
-        s_hHint = i == 1 ? hNew : s_hHint;
+        AddToIndex(IndexOfScreen(hWin), Item.Id, hNew);
       }
     }
   }
@@ -394,7 +654,7 @@ WM_HWIN KIVO_CreateRoot(KIVO_ROOT_INFO *pRootInfo, WM_HWIN hParent) {
   WM_SendMessageNoPara(hWin, WM_INIT_DIALOG);
   SendRootCreated(hWin);
   if (!r) {
-    Layout(hWin);
+    LayoutRun(hWin);
   }
   return hWin;
 }
@@ -404,7 +664,7 @@ int KIVO_Dispose(WM_HWIN hWin) {
     return 1;
   }
   ClearTree(hWin);
-  return Layout(hWin);
+  return LayoutRun(hWin);
 }
 
 int KIVO__DisposeObject(WM_HWIN hWin, int Index) {
@@ -415,20 +675,33 @@ int KIVO__DisposeObject(WM_HWIN hWin, int Index) {
   if (!pD) {
     return 0;
   }
-  if (Index == -1) {
-    for (int i = 0; i < 4; i++) {
-      if (pD->Coord[i].Mode && !(pD->Flags & (1 << i))) {
-        ApplyRule(hWin, pD, i);
+  PLACE Place;
+  bool Moved = false;
+  const unsigned Open = Index == -1 ? 15u : (unsigned)Index <= 3u ? 1u << Index : 0u;  /* rules asked for */
+  if ((pD->Flags & Open) != Open && OpenPlace(&Place, hWin)) {
+    if (Index == -1) {
+      for (int i = 0; i < 4; i++) {
+        if (pD->Coord[i].Mode && !(pD->Flags & (1 << i))) {
+          ApplyRule(&Place, pD, i);
+        }
+      }
+    } else if ((unsigned)Index <= 3u) {
+      if (pD->Coord[Index].Mode && !(pD->Flags & (1 << Index))) {
+        ApplyRule(&Place, pD, Index);
       }
     }
-  } else if ((unsigned)Index <= 3u) {
-    if (pD->Coord[Index].Mode && !(pD->Flags & (1 << Index))) {
-      ApplyRule(hWin, pD, Index);
-    }
+    Moved = ClosePlace(&Place);
   }
-  WM_InvalidateWindow(hWin);
+  /* A window that got a new rectangle is invalid already; so is one that a layout run found
+   * with nothing to do: every window a run lays out starts unresolved, so it was resolved
+   * (and invalidated) earlier in the run. */
+  if (!Moved && !(s_Run && (pD->Flags & Open) == Open)) {
+    WM_InvalidateWindow(hWin);
+  }
   return (pD->Flags & 15) == 15 ? 0 : 1;
 }
+
+WM_HWIN KIVO__GetObject(WM_HWIN hTop, int Id) { return hTop ? FindObject(hTop, Id) : 0; }
 
 KIVO_DISPOSE *KIVO__GetDispose(WM_HWIN hWin) {
   if (!hWin) {

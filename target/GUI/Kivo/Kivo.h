@@ -148,11 +148,16 @@ typedef struct {
 } KIVO_TEXT_INIT;
 
 /* Font resource (the layout of a setup item): two words not used here, IsExternal, pointer:
- * the font data in memory, or for an external font a KIVO_FONT_FILE. */
+ * the font data in memory, or for an external font a KIVO_FONT_FILE; then the size of the
+ * font data in memory in bytes (group 0 Ptr of a setup item), 0 when it is not known.
+ * With a size, nothing outside it is read, and the record itself is the font's handle: it
+ * must stay as long as the font is used (generated records do). Without one, the type
+ * trailer must follow the last character's data at once. */
 typedef struct {
   KIVO_WORD aUnused[2];
   KIVO_WORD IsExternal;
   const void *pData;
+  KIVO_WORD NumBytes;
 } KIVO_RES_FONT;
 typedef struct {
   const char *pFileName;
@@ -177,6 +182,9 @@ WM_HWIN KIVO_CreateRoot(KIVO_ROOT_INFO *pRootInfo, WM_HWIN hParent);
 int KIVO_Dispose(WM_HWIN hWin);
 int KIVO__DisposeObject(WM_HWIN hWin, int Index);
 KIVO_DISPOSE *KIVO__GetDispose(WM_HWIN hWin);
+/* The descendant of hTop with the id, the answer of WM_GetDialogItem, found through the index
+ * of objects by id that every screen keeps from its creation to its deletion. */
+WM_HWIN KIVO__GetObject(WM_HWIN hTop, int Id);
 int KIVO_SetPos(WM_HWIN hWin, int x, int y);
 int KIVO_GetOpponent(int Index);
 void KIVO_DragCoord(const KIVO_DISPOSE *pStart, KIVO_DISPOSE *pDispose, int Index, int Delta);

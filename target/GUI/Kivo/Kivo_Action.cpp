@@ -237,7 +237,7 @@ void OnCoordEnd(void *pVoid) {
   U16 IdTarget = p->IdTarget;
   FreeCtx(p);
   if (WM_IsWindow(hScreen)) {
-    Notify(hScreen, WM_GetDialogItem(hScreen, IdTarget), KIVO_NOTIFICATION_ANIM_ENDED);
+    Notify(hScreen, KIVO__GetObject(hScreen, IdTarget), KIVO_NOTIFICATION_ANIM_ENDED);
   }
 }
 
@@ -398,11 +398,10 @@ int _ACTION_AnimCoord(WM_HWIN hWin, WM_HWIN hWinSrc, KIVO_PARA *pPara, int Scree
   if (IsRunning(IdSender, IdTarget, ScreenIndex)) {
     return 0;
   }
+  /* An index above 3 (compared unsigned) names no coordinate: the animation runs from 0 and
+   * moves nothing, and its start and end are told as for any other. */
   const KIVO_WORD Index = pPara[1].Value;
-  if ((UWORD)Index > 3u) {
-    return 0;  /* no such coordinate: nothing to animate */
-  }
-  I32 Start = pD->Coord[Index].Value, End = (I32)pPara[0].Value;
+  I32 Start = (UWORD)Index <= 3u ? pD->Coord[Index].Value : 0, End = (I32)pPara[0].Value;
   if (Start == End) {
     return 0;
   }
@@ -411,7 +410,8 @@ int _ACTION_AnimCoord(WM_HWIN hWin, WM_HWIN hWinSrc, KIVO_PARA *pPara, int Scree
     return 0;
   }
   WM_HWIN hScreen = ScreenOf(hWinSrc);
-  *p = ANIM_CTX{Start, End, hWin, hWinSrc, IdSender, IdTarget, ScreenIndex, (int)Index, 0, hScreen, nullptr, nullptr};
+  const int Coord = (UWORD)Index <= 3u ? (int)Index : 4;  /* 4: frames set nothing */
+  *p = ANIM_CTX{Start, End, hWin, hWinSrc, IdSender, IdTarget, ScreenIndex, Coord, 0, hScreen, nullptr, nullptr};
   /* Followers: job 13 actions of the screen that name this target and this sender. */
   const KIVO_ROOT_INFO *pRoot = RootInfoOf(hScreen);
   ANIM_CTX **ppLast = &p->pFollower;
@@ -420,7 +420,7 @@ int _ACTION_AnimCoord(WM_HWIN hWin, WM_HWIN hWinSrc, KIVO_PARA *pPara, int Scree
     if (a.Job != 13 || (U16)a.IdSrc != IdTarget || (U16)a.aPara[2].Value != IdSender) {
       continue;
     }
-    WM_HWIN hF = WM_GetDialogItem(hScreen, a.IdTarget);
+    WM_HWIN hF = KIVO__GetObject(hScreen, a.IdTarget);
     KIVO_DISPOSE *pF = hF ? KIVO__GetDispose(hF) : nullptr;
     if (!pF || (UWORD)a.aPara[1].Value > 3u) {
       continue;
@@ -685,7 +685,7 @@ void ChooseSide(MOTION_CTX &c, WM_HWIN hMover, const KIVO_SWIPE *pSwipe, bool Sc
     c.hPartner = pRoot && WM_IsWindow(pRoot->hWin) ? pRoot->hWin : 0;
   } else {
     WM_HWIN hScreen = ScreenOf(hMover);
-    WM_HWIN h = Partner ? WM_GetDialogItem(hScreen, (int)Partner) : 0;
+    WM_HWIN h = Partner ? KIVO__GetObject(hScreen, (int)Partner) : 0;
     KIVO_DISPOSE *pD = h && h != hMover ? KIVO__GetDispose(h) : nullptr;
     if (pD) {
       *pD = c.Start;
@@ -843,7 +843,7 @@ int KIVO_ProcessActions(WM_MESSAGE *pMsg, int ScreenIndex) {
     }
     if (Code == KIVO_NOTIFICATION_VALUE_CHANGED && !(c.Flags & KIVO_ACTION_FLAG_KEEP_PARA0)) {
       c.aPara[5] = c.aPara[0];
-      KIVO_VAR *pVar = WM_GetDialogItem(hScreen, c.IdSrc) ? nullptr : KIVO_GetVar(c.IdSrc);
+      KIVO_VAR *pVar = KIVO__GetObject(hScreen, c.IdSrc) ? nullptr : KIVO_GetVar(c.IdSrc);
       if (pVar) {
         SelectVar(pVar);
       }
@@ -862,7 +862,7 @@ int KIVO_ProcessActions(WM_MESSAGE *pMsg, int ScreenIndex) {
     }
     WM_HWIN hTarget = 0;
     if (c.IdTarget) {
-      hTarget = WM_GetDialogItem(hScreen, c.IdTarget);
+      hTarget = KIVO__GetObject(hScreen, c.IdTarget);
       if (!hTarget) {
         if (KIVO_VAR *pVar = KIVO_GetVar(c.IdTarget)) {
           SelectVar(pVar);
@@ -887,8 +887,9 @@ int KIVO_ProcessActions(WM_MESSAGE *pMsg, int ScreenIndex) {
     } else if (hTarget) {
       WM_MESSAGE Msg = {KIVO_MSG_GET_JOBS, hTarget, 0, {nullptr}};
       WM_SendMessage(hTarget, &Msg);
+      /* The object answers its table and, in the message id, the number of rows. */
       const KIVO_JOB *aJob = (const KIVO_JOB *)Msg.Data.p;
-      for (int k = 0; aJob && k < (int)Msg.hWinSrc; k++) {
+      for (int k = 0; aJob && k < Msg.MsgId; k++) {
         if (aJob[k].Job == c.Job && aJob[k].pfJob) {
           aJob[k].pfJob(hTarget, hSender, c.aPara, ScreenIndex);
         }

@@ -4,8 +4,9 @@
  * made from external font data and streamed bitmaps drawn from files.
  *
  * A path that does not fit its 256-byte buffer is refused, never cut or written past it. The
- * type of a font in memory is read from its "XBF" trailer (after a "KIVO" name trailer when
- * there is one); data without it is refused.
+ * type of a font in memory is read from its "XBF" trailer; data without it is refused. When
+ * the resource gives the size of the data, nothing outside it is read (trailers and
+ * characters alike), and a "KIVO" name trailer may stand before the type trailer.
  */
 #include "Kivo.h"
 #include "../MemDev/GUIDEV_DrawBitmap.h"
@@ -108,23 +109,45 @@ const KIVO_MEM_ACCESS kMemAccess = {MemGetDataImage, MemGetDataFont, MemGetDataF
 unsigned Get16(const U8 *p) { return (unsigned)p[0] | (unsigned)p[1] << 8; }
 U32 Get32(const U8 *p) { return (U32)p[0] | (U32)p[1] << 8 | (U32)p[2] << 16 | (U32)p[3] << 24; }
 
-/* Font type of XBF data in memory: the character table leads past the last character's data
- * to the trailers. -1 when there is no "XBF" trailer there. */
-int MemFontType(const U8 *p) {
-  if (memcmp(p, "GUIX", 4)) {
+/* Get-data of a font in memory whose size is known; the handle is its resource record. */
+int MemGetDataFontSized(U32 Off, U16 NumBytes, void *p, void *pBuffer) {
+  const KIVO_RES_FONT *pRes = (const KIVO_RES_FONT *)p;
+  const U32 Size = pRes ? (U32)pRes->NumBytes : 0;
+  if (!pRes || !pRes->pData || !pBuffer || Off > Size || NumBytes > Size - Off) {
+    return 1;
+  }
+  memcpy(pBuffer, (const U8 *)pRes->pData + Off, NumBytes);
+  return 0;
+}
+
+/* Font type of XBF data in memory, -1 when there is none. The character table leads past the
+ * last character's data to the "XBF" type trailer. With the size known (Size not 0), every
+ * byte read lies inside it, and a "KIVO" name trailer may stand before the type trailer;
+ * without it only the bytes the type trailer takes right after the data are read. */
+int MemFontType(const U8 *p, U32 Size) {
+  const U32 Limit = Size ? Size : 0xFFFFFFFFu;
+  if (Limit < 18 || memcmp(p, "GUIX", 4)) {
     return -1;
   }
   unsigned First = Get16(p + 14), Last = Get16(p + 16);
-  if (First > Last) {
+  const U32 LastEntry = 18 + 6 * (U32)(Last - First);
+  if (First > Last || LastEntry + 6 > Limit) {
     return -1;
   }
-  const U8 *pEntry = p + 18 + 6 * (Last - First);
-  const U8 *pEnd = p + Get32(pEntry) + Get16(pEntry + 4);
+  const U8 *pEntry = p + LastEntry;
+  const unsigned long long End = (unsigned long long)Get32(pEntry) + Get16(pEntry + 4);
+  if (End + 4 > Limit) {
+    return -1;
+  }
+  const U8 *pEnd = p + End;
   if (!memcmp(pEnd, "XBF", 3)) {
     return pEnd[3];
   }
+  if (!Size) {
+    return -1;
+  }
   /* A name trailer of N bytes, "KIVO", N before the type trailer. */
-  for (unsigned n = 1; n <= 511; n++) {
+  for (unsigned n = 1; n <= 511 && End + n + 10 <= Size; n++) {
     if (!memcmp(pEnd + n, "KIVO", 4) && Get16(pEnd + n + 4) == n && !memcmp(pEnd + n + 6, "XBF", 3)) {
       return pEnd[n + 9];
     }
@@ -217,10 +240,16 @@ int KIVO_MakeFont(const KIVO_RES_FONT *pRes, GUI_FONT *pFont, GUI_XBF_DATA *pXBF
     }
     return GUI_XBF_CreateFont(pFont, pXBF, pType, GetDataFont, pFile->hFile);
   }
-  int Type = MemFontType((const U8 *)pRes->pData);
-  const GUI_XBF_TYPE *pType = KIVO_GetFileType(Type);
+  const U32 Size = pRes->NumBytes > 0 && (unsigned long long)pRes->NumBytes <= 0xFFFFFFFFu ? (U32)pRes->NumBytes : 0;
+  if (pRes->NumBytes && !Size) {
+    return 1;
+  }
+  const GUI_XBF_TYPE *pType = KIVO_GetFileType(MemFontType((const U8 *)pRes->pData, Size));
   if (!pType) {
     return 1;
+  }
+  if (Size) {
+    return GUI_XBF_CreateFont(pFont, pXBF, pType, MemGetDataFontSized, (void *)pRes);
   }
   return GUI_XBF_CreateFont(pFont, pXBF, pType, MemGetDataFont, (void *)pRes->pData);
 }

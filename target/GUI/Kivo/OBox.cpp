@@ -79,14 +79,15 @@ void Callback(WM_MESSAGE *pMsg) {
   if (!WIDGET_HandleActive(hWin, pMsg)) {
     return;
   }
-  BOX *p = GetBox(hWin);
   switch (pMsg->MsgId) {
     case WM_PAINT:
-      if (p) Paint(hWin, p);
+      if (const BOX *p = GetBox(hWin)) Paint(hWin, p);
       break;
-    case KIVO_MSG_GET_DISPOSE:
+    case KIVO_MSG_GET_DISPOSE: {
+      BOX *p = GetBox(hWin);
       pMsg->Data.p = p ? &p->Dispose : nullptr;
       break;
+    }
     case KIVO_MSG_GET_SETUP:
       pMsg->Data.p = (const void *)Setup;
       break;

@@ -123,7 +123,7 @@ void Callback(WM_MESSAGE *pMsg) {
       return;
     case KIVO_MSG_GET_JOBS:
       pMsg->Data.p = kJobs;
-      pMsg->hWinSrc = (WM_HWIN)(sizeof kJobs / sizeof kJobs[0]);
+      pMsg->MsgId = (int)(sizeof kJobs / sizeof kJobs[0]);  /* the answer's row count */
       return;
     default:
       SWITCH_Callback(pMsg);
