@@ -214,8 +214,10 @@ void ShowImage::resizeEvent(QResizeEvent* pEvent) {
   _UpdateScrollBars();
 }
 
-/* The shown pixels move with the scroll; only the strip that comes into view is painted. */
-void ShowImage::scrollContentsBy(int dx, int dy) { viewport()->scroll(dx, dy); }
+/* A scroll repaints the whole viewport: the paint covers only what is exposed and costs well
+   under a millisecond, and on X moving the old pixels with QWidget::scroll costs more than
+   painting them anew (bench/pictor_view.sh). */
+void ShowImage::scrollContentsBy(int, int) { viewport()->update(); }
 
 void ShowImage::PaintPart(QPainter* p, const QRect& r) const {
   const QColor Window = palette().color(QPalette::Window);
