@@ -1348,11 +1348,45 @@ TEST_F(Window, LongWorkShowsProgressAndCancelKeepsTheImage) {
   EXPECT_TRUE(Take(IMAGE_pCurrent) == before);
   EXPECT_EQ(UNDO_GetSlot(0), nullptr);
 
-  // A real command on a big image: while the dialog is up a message of the work waits, and
-  // the result equals the batch's.
+  // A real command on a big image: cancelled as soon as its dialog shows, the image stays;
+  // run to its end, the result comes with undo.
+  IMAGE_DATA* noise = IMAGE_Create(1500, 1500, 0);
+  ASSERT_NE(noise, nullptr);
+  uint32_t seed = 12345;
+  for (int y = 0; y < 1500; y++)
+    for (int x = 0; x < 1500; x++) {
+      seed = seed * 1103515245u + 12345u;
+      IMAGE_SetPixel(noise, x, y, (seed >> 8) & 0x1F1F1F);  // 32768 colours: work enough, not too much
+    }
+  IMAGE_SetCurrent(noise);
+  w->ShowCurrent();
+  UNDO_Clear();
+  const Snap big = Take(IMAGE_pCurrent);
+  w->SetProgressDelay(0);
+  bool sawDialog = false;
   poll.disconnect();
-  w->OnDithGray4();
-  EXPECT_FALSE(Take(IMAGE_pCurrent) == before);
-  EXPECT_NE(UNDO_GetSlot(0), nullptr);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (w->Progress() && w->Progress()->isVisible()) {
+      sawDialog = true;
+      w->Progress()->Cancel();
+    }
+  });
+  poll.start();
+  w->OnCvtBestPal();
+  poll.stop();
+  EXPECT_TRUE(sawDialog);
+  EXPECT_TRUE(Take(IMAGE_pCurrent) == big);
+  EXPECT_EQ(UNDO_GetSlot(0), nullptr);
+  poll.disconnect();
+  sawDialog = false;
+  QObject::connect(&poll, &QTimer::timeout, [&] { sawDialog |= w->Progress() && w->Progress()->isVisible(); });
+  poll.start();
+  w->OnCvtBestPal();
+  poll.stop();
+  EXPECT_TRUE(sawDialog);
+  EXPECT_GT(IMAGE_pCurrent->NumColors, 200u);  // a palette of the noise's colours
+  EXPECT_LE(IMAGE_pCurrent->NumColors, 256u);
+  ASSERT_NE(UNDO_GetSlot(0), nullptr);
+  EXPECT_TRUE(Take(UNDO_GetSlot(0)) == big);
   EXPECT_TRUE(w->IsModified());
 }
