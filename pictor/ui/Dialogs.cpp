@@ -330,6 +330,7 @@ QString AlphaDlg::Path(int i) const { return (i >= 0 && i < 2 && apEdit[i]) ? ap
 ProgressDlg::ProgressDlg(const QString& sWhat, bool CanCancel, QWidget* pParent) : QDialog(pParent) {
   setWindowTitle("Pictor");
   setWindowModality(Qt::WindowModal);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   auto* pLayout = new QVBoxLayout(this);
   _pText = new QLabel(sWhat, this);
   _pText->setMinimumWidth(_pText->fontMetrics().horizontalAdvance(QString(48, 'x')));
