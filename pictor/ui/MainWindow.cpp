@@ -645,7 +645,7 @@ bool MainWindow::_RunLong(const QString& sWhat, const std::function<void()>& Wor
   });
   /* Short work ends here, before any event is handled. */
   bool Cancelled = false;
-  if (Done.wait_for(30ms) != std::future_status::ready) {
+  if (Done.wait_for(std::chrono::milliseconds(std::min(30, _ProgressDelay))) != std::future_status::ready) {
     /* Until the dialog shows, the window is repainted but takes no input; then the modal
        dialog keeps input away from it. */
     QEventLoop Loop;

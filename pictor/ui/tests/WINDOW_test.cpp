@@ -1348,15 +1348,15 @@ TEST_F(Window, LongWorkShowsProgressAndCancelKeepsTheImage) {
   EXPECT_TRUE(Take(IMAGE_pCurrent) == before);
   EXPECT_EQ(UNDO_GetSlot(0), nullptr);
 
-  // A real command on a big image: cancelled as soon as its dialog shows, the image stays;
-  // run to its end, the result comes with undo.
-  IMAGE_DATA* noise = IMAGE_Create(1500, 1500, 0);
+  // A real command on a big image (dithering 4 million pixels): cancelled as soon as its
+  // dialog shows, the image stays; run to its end, the result comes with undo.
+  IMAGE_DATA* noise = IMAGE_Create(2000, 2000, 0);
   ASSERT_NE(noise, nullptr);
   uint32_t seed = 12345;
-  for (int y = 0; y < 1500; y++)
-    for (int x = 0; x < 1500; x++) {
+  for (int y = 0; y < 2000; y++)
+    for (int x = 0; x < 2000; x++) {
       seed = seed * 1103515245u + 12345u;
-      IMAGE_SetPixel(noise, x, y, (seed >> 8) & 0x1F1F1F);  // 32768 colours: work enough, not too much
+      IMAGE_SetPixel(noise, x, y, (seed >> 8) & 0xFFFFFF);
     }
   IMAGE_SetCurrent(noise);
   w->ShowCurrent();
@@ -1372,7 +1372,7 @@ TEST_F(Window, LongWorkShowsProgressAndCancelKeepsTheImage) {
     }
   });
   poll.start();
-  w->OnCvtBestPal();
+  w->OnDithGray4();
   poll.stop();
   EXPECT_TRUE(sawDialog);
   EXPECT_TRUE(Take(IMAGE_pCurrent) == big);
@@ -1381,11 +1381,10 @@ TEST_F(Window, LongWorkShowsProgressAndCancelKeepsTheImage) {
   sawDialog = false;
   QObject::connect(&poll, &QTimer::timeout, [&] { sawDialog |= w->Progress() && w->Progress()->isVisible(); });
   poll.start();
-  w->OnCvtBestPal();
+  w->OnDithGray4();
   poll.stop();
   EXPECT_TRUE(sawDialog);
-  EXPECT_GT(IMAGE_pCurrent->NumColors, 200u);  // a palette of the noise's colours
-  EXPECT_LE(IMAGE_pCurrent->NumColors, 256u);
+  EXPECT_EQ(IMAGE_pCurrent->NumColors, 4u);
   ASSERT_NE(UNDO_GetSlot(0), nullptr);
   EXPECT_TRUE(Take(UNDO_GetSlot(0)) == big);
   EXPECT_TRUE(w->IsModified());
