@@ -507,7 +507,9 @@ void MainWindow::OnCreateAlpha() {
   if (RunDialog(&Dlg) != QDialog::Accepted) return;
   QString s1 = Dlg.Path(0), s2 = Dlg.Path(1);
   if (s1.isEmpty() || s2.isEmpty() || !_PathFits(s1, 259) || !_PathFits(s2, 259)) return;
-  IMAGE_DATA* pNew = OP_CreateAlpha(s1.toLocal8Bit().constData(), s2.toLocal8Bit().constData());
+  const QByteArray File1 = s1.toLocal8Bit(), File2 = s2.toLocal8Bit();
+  IMAGE_DATA* pNew = nullptr;
+  _RunLong("Creating the alpha channel", [&] { pNew = OP_CreateAlpha(File1.constData(), File2.constData()); }, false);
   if (!pNew) return;
   UNDO_Push();
   IMAGE_SetCurrent(pNew);
@@ -523,7 +525,8 @@ void MainWindow::OnLoadAlpha() {
   if (s.isEmpty() || !_PathFits(s, 259) || !_HaveImage()) return;
   QByteArray Mask = s.toLocal8Bit();
   UNDO_Push();
-  IMAGE_DATA* pNew = OP_LoadAlphaMask(IMAGE_pCurrent, Mask.constData());
+  IMAGE_DATA* pNew = nullptr;
+  _RunLong("Loading the alpha mask", [&] { pNew = OP_LoadAlphaMask(IMAGE_pCurrent, Mask.constData()); }, false);
   if (!pNew) {
     UNDO_Discard();
     return;
@@ -555,7 +558,8 @@ void MainWindow::_CreateAnim(int Kind) {
   QString sOut = AskSaveFile(Kind == SPRITE_KIND_CURSOR ? "Saving animated cursor." : "Saving animated sprite.",
                              In.path() + "/" + In.completeBaseName() + ".c", {sFilter}, &sFilter);
   if (sOut.isEmpty() || !_PathFits(sOut, IMAGE_MAX_PATH)) return;
-  SPRITE_Create(Gif.constData(), QDir::toNativeSeparators(sOut).toLocal8Bit().constData(), Kind);
+  const QByteArray Out = QDir::toNativeSeparators(sOut).toLocal8Bit();
+  _RunLong("Writing " + QFileInfo(sOut).fileName(), [&] { SPRITE_Create(Gif.constData(), Out.constData(), Kind); }, false);
 }
 
 void MainWindow::OnCreateAnimSprite() { _CreateAnim(SPRITE_KIND_SPRITE); }
