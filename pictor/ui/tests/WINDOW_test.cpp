@@ -1274,7 +1274,7 @@ TEST_F(Window, MessagesNameTheBadFile) {
   });
   poll.start();
   w->OpenFile(Img("text.png"));
-  QTest::qWaitFor([&] { return !shown.isEmpty(); }, 3000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 3000)) << "no message box";
   EXPECT_EQ(shown, "\"" + Img("text.png") + "\": No Bitmap");
   EXPECT_EQ(icon, QMessageBox::Warning);
   EXPECT_GE(width, 600);
