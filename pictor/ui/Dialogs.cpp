@@ -332,8 +332,11 @@ ProgressDlg::ProgressDlg(const QString& sWhat, bool CanCancel, QWidget* pParent)
   setWindowModality(Qt::WindowModal);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   auto* pLayout = new QVBoxLayout(this);
-  _pText = new QLabel(sWhat, this);
-  _pText->setMinimumWidth(_pText->fontMetrics().horizontalAdvance(QString(48, 'x')));
+  _pHeading = new QLabel(sWhat, this);
+  _pHeading->setMinimumWidth(_pHeading->fontMetrics().horizontalAdvance(QString(48, 'x')));
+  pLayout->addWidget(_pHeading);
+  _pText = new QLabel(this);
+  _pText->hide();
   pLayout->addWidget(_pText);
   _pBar = new QProgressBar(this);
   _pBar->setRange(0, 0);
@@ -350,7 +353,13 @@ ProgressDlg::ProgressDlg(const QString& sWhat, bool CanCancel, QWidget* pParent)
 }
 
 void ProgressDlg::SetProgress(const QString& sWhat, uint64_t Done, uint64_t Total) {
-  if (!_Cancelled && !sWhat.isEmpty() && _pText->text() != sWhat) _pText->setText(sWhat);
+  if (_pText->text() != sWhat) {
+    _pText->setText(sWhat);
+    /* A step named like the command itself says nothing new. */
+    QString sHeading = _pHeading->text();
+    if (sHeading.endsWith("...")) sHeading.chop(3);
+    _pText->setVisible(!sWhat.isEmpty() && sWhat.compare(sHeading, Qt::CaseInsensitive) != 0);
+  }
   if (!Total) {
     if (_pBar->maximum() != 0) _pBar->setRange(0, 0);
     return;
@@ -358,6 +367,8 @@ void ProgressDlg::SetProgress(const QString& sWhat, uint64_t Done, uint64_t Tota
   if (_pBar->maximum() != 1000) _pBar->setRange(0, 1000);
   _pBar->setValue(int(std::min<uint64_t>(Done, Total) * 1000 / Total));
 }
+
+QString ProgressDlg::Heading() const { return _pHeading->text(); }
 
 QString ProgressDlg::Text() const { return _pText->text(); }
 
@@ -367,7 +378,7 @@ void ProgressDlg::Cancel() {
   if (!_pCancel || _Cancelled) return;
   _Cancelled = true;
   _pCancel->setEnabled(false);
-  _pText->setText("Cancelling...");
+  _pHeading->setText("Cancelling...");
   emit Cancelled();
 }
 

@@ -156,9 +156,10 @@ class AlphaDlg : public QDialog {
   void _OnBrowse(int i);
 };
 
-/* The progress of long work: what it does, how far (a bar; moving to and fro when the total
-   is not known) and, where the work can stop, "Cancel". It closes only when the work ended;
-   Escape and the window's close button cancel as the button does. */
+/* The progress of long work: what the command does, the step the work reports (when it names
+   another), how far (a bar; moving to and fro when the total is not known) and, where the
+   work can stop, "Cancel". It closes only when the work ended; Escape and the window's close
+   button cancel as the button does. */
 class ProgressDlg : public QDialog {
   Q_OBJECT
  public:
@@ -166,7 +167,8 @@ class ProgressDlg : public QDialog {
   void SetProgress(const QString& sWhat, uint64_t Done, uint64_t Total);
   bool WasCancelled() const { return _Cancelled; }
   QPushButton* CancelButton() const { return _pCancel; }
-  QString Text() const;
+  QString Heading() const;
+  QString Text() const;  /* the step the work reports */
   int Permille() const;  /* -1 while the total is not known */
 
  signals:
@@ -180,6 +182,7 @@ class ProgressDlg : public QDialog {
   void closeEvent(class QCloseEvent* pEvent) override;
 
  private:
+  QLabel* _pHeading;
   QLabel* _pText;
   QProgressBar* _pBar;
   QPushButton* _pCancel = nullptr;

@@ -1291,7 +1291,7 @@ TEST_F(Window, LongWorkShowsProgressAndCancelKeepsTheImage) {
   // Work that reports its steps and stops when cancelled, as the long operations do.
   std::atomic<bool> stopped{false};
   auto slow = [&](IMAGE_DATA* p) -> IMAGE_DATA* {
-    PROGRESS_Begin("Slow work", 1000);
+    PROGRESS_Begin("Slow step", 1000);
     for (int i = 0; i < 1000; i++) {
       OP_FlipH(p);  // changes the image it got on every step
       if (!PROGRESS_Step(uint64_t(i))) {
@@ -1306,7 +1306,7 @@ TEST_F(Window, LongWorkShowsProgressAndCancelKeepsTheImage) {
   };
   int ticks = 0, permille = -1;
   bool modal = false;
-  QString text;
+  QString text, heading;
   QTimer poll;
   poll.setInterval(20);
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -1316,6 +1316,7 @@ TEST_F(Window, LongWorkShowsProgressAndCancelKeepsTheImage) {
     modal = d->isModal() || d->windowModality() != Qt::NonModal;
     permille = d->Permille();
     text = d->Text();
+    if (!d->WasCancelled()) heading = d->Heading();
     if (permille > 50) QTest::mouseClick(d->CancelButton(), Qt::LeftButton);
   });
   poll.start();
@@ -1326,7 +1327,8 @@ TEST_F(Window, LongWorkShowsProgressAndCancelKeepsTheImage) {
   EXPECT_TRUE(stopped);
   EXPECT_LT(t.elapsed(), 4000);  // cancelled well before the 5 s the work would take
   EXPECT_GT(permille, 50);
-  EXPECT_EQ(text, "Slow work");
+  EXPECT_EQ(text, "Slow step");
+  EXPECT_EQ(heading, "Slow work...");
   EXPECT_TRUE(modal);
   EXPECT_GT(ticks, 5);
   EXPECT_TRUE(Take(IMAGE_pCurrent) == before);
