@@ -315,18 +315,20 @@ QString MainWindow::AskOpenFile(const QString& sTitle, const QString& sDir, cons
   return QFileDialog::getOpenFileName(this, sTitle, sDir, sFilter);
 }
 
-int MainWindow::AskSaveChanges(const QString& sQuestion) {
-  QMessageBox Box(QMessageBox::Question, "Pictor", "The image has changes that are not saved.",
+/* The question Glyvex asks of its font, asked of the image; sWhy says what is about to happen
+   when it is not the end of the program. */
+int MainWindow::AskSaveChanges(const QString& sWhy) {
+  QMessageBox Box(QMessageBox::Question, "Pictor", "The image has changes that are not saved.\nSave changes?",
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-  Box.setInformativeText(sQuestion);
+  if (!sWhy.isEmpty()) Box.setInformativeText(sWhy);
   Box.setDefaultButton(QMessageBox::Save);
   Box.setEscapeButton(QMessageBox::Cancel);
   return Box.exec();
 }
 
-bool MainWindow::_MaySetAside(const QString& sQuestion) {
+bool MainWindow::_MaySetAside(const QString& sWhy) {
   if (!_Modified || !IMAGE_pCurrent) return true;
-  switch (AskSaveChanges(sQuestion)) {
+  switch (AskSaveChanges(sWhy)) {
   case QMessageBox::Save:
     OnSaveAs();
     return !_Modified;  // a cancelled or failed save keeps the image
@@ -338,7 +340,7 @@ bool MainWindow::_MaySetAside(const QString& sQuestion) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* pEvent) {
-  if (_Busy || !_MaySetAside("Save them before closing?")) {
+  if (_Busy || !_MaySetAside(QString())) {
     pEvent->ignore();
     return;
   }
@@ -360,7 +362,7 @@ QString MainWindow::AskSaveFile(const QString& sTitle, const QString& sProposed,
 void MainWindow::OpenFile(const QString& sGiven) {
   QString sPath = QDir::toNativeSeparators(sGiven);
   if (!_PathFits(sPath, IMAGE_MAX_PATH)) return;
-  if (!_MaySetAside("Save them before opening another image?")) return;
+  if (!_MaySetAside("Another image is about to replace it.")) return;
   QByteArray Path = sPath.toLocal8Bit();
   QFileInfo Info(sPath);
   if (Info.isDir()) {

@@ -70,8 +70,9 @@ class MainWindow : public QMainWindow {
   virtual QString AskOpenFile(const QString& sTitle, const QString& sDir, const QString& sFilter);
   /* pFilter: the selected filter, on input the first one proposed. */
   virtual QString AskSaveFile(const QString& sTitle, const QString& sProposed, const QStringList& Filters, QString* pFilter);
-  /* "Save changes?": QMessageBox::Save, Discard or Cancel. */
-  virtual int AskSaveChanges(const QString& sQuestion);
+  /* "Save changes?" (sWhy: what is about to happen, empty when the window closes):
+     QMessageBox::Save, Discard or Cancel. */
+  virtual int AskSaveChanges(const QString& sWhy);
 
  signals:
   void ErrorMessage(const QString& sText);
@@ -161,7 +162,7 @@ class MainWindow : public QMainWindow {
      work reports are shown after it ended. */
   bool _RunLong(const QString& sWhat, const std::function<void()>& Work, bool CanCancel);
   /* Asks about unsaved changes; false when the user cancelled (or a save did not happen). */
-  bool _MaySetAside(const QString& sQuestion);
+  bool _MaySetAside(const QString& sWhy);
   void _SetModified(bool On);
   void _Convert(int No);
   void _Dither(int No);
