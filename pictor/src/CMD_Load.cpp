@@ -22,7 +22,14 @@ static const READER _aReader[] = {
   {".jpg", JPEG_Load}, {".JPG", JPEG_Load}, {".jpeg", JPEG_Load}, {".JPEG", JPEG_Load},
 };
 
+/* Every text reported while the file is read names it. */
+struct SUBJECT {
+  explicit SUBJECT(const char* sFileName) { ERR_SetSubject(sFileName); }
+  ~SUBJECT() { ERR_SetSubject(nullptr); }
+};
+
 int CMD_LoadImage(const char* sFileName) {
+  SUBJECT Subject(sFileName);
   const char* sExt = std::strrchr(sFileName, '.');
   const READER* pReader = nullptr;
   for (const auto& r : _aReader) {
@@ -39,13 +46,14 @@ int CMD_LoadImage(const char* sFileName) {
   }
   FILE* pFile = std::fopen(sFileName, "rb");
   if (!pFile) {
-    ERR_ReportCmd(errno == ENOENT ? 20 : 21);
+    const int Error = errno;
+    ERR_ReportCmdReason(Error == ENOENT ? 20 : 21, std::strerror(Error));
     return 1;
   }
   struct stat st;
   if (fstat(fileno(pFile), &st) == 0 && S_ISDIR(st.st_mode)) {
     std::fclose(pFile);
-    ERR_Reportf("\"%s\" is a folder, not an image file.", sFileName);
+    ERR_Report("A folder, not an image file.");
     return 1;
   }
   IMAGE_DATA* pImage = pReader->pfLoad(pFile);

@@ -44,6 +44,8 @@ static unsigned _Count;
 static ERR_SINK _pfSink;
 static void (*_pfShow)(const char*);
 static std::deque<std::string> _Held;
+static std::string _sSubject;
+static bool _HasSubject;
 
 const char* ERR_GetCmdText(int Number) {
   if (Number < 0 || Number >= int(sizeof _asCmdText / sizeof _asCmdText[0])) return _asCmdText[0];
@@ -75,8 +77,19 @@ void ERR_SetMessageHandler(void (*pfShow)(const char*)) {
   ERR_SetSink(pfShow ? _Show : nullptr);
 }
 
-static void _Report(const char* sText, int ExitCode) {
+void ERR_SetSubject(const char* sFileName) {
+  _HasSubject = sFileName != nullptr;
+  _sSubject = sFileName ? sFileName : "";
+}
+
+static void _Report(const char* sGiven, int ExitCode) {
   _Count++;
+  std::string sNamed;
+  const char* sText = sGiven;
+  if (_HasSubject) {
+    sNamed = "\"" + _sSubject + "\": " + sGiven;
+    sText = sNamed.c_str();
+  }
   if (_pfSink) {
     _pfSink(sText, ExitCode);
     return;
@@ -97,7 +110,14 @@ void ERR_Reportf(const char* sFormat, ...) {
   ERR_Report(ac);
 }
 
-void ERR_ReportCmd(int Number) {
+void ERR_ReportCmd(int Number) { ERR_ReportCmdReason(Number, nullptr); }
+
+void ERR_ReportCmdReason(int Number, const char* sReason) {
   if (Number < 0 || Number >= int(sizeof _asCmdText / sizeof _asCmdText[0])) Number = 0;
-  _Report(_asCmdText[Number], Number + 1);
+  if (!sReason || !*sReason) {
+    _Report(_asCmdText[Number], Number + 1);
+    return;
+  }
+  std::string s = std::string(_asCmdText[Number]) + " (" + sReason + ")";
+  _Report(s.c_str(), Number + 1);
 }

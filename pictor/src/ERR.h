@@ -12,6 +12,11 @@ void ERR_Report(const char* sText);
 void ERR_Reportf(const char* sFormat, ...) __attribute__((format(printf, 1, 2)));
 /* Reports the command-line error of the given number. */
 void ERR_ReportCmd(int Number);
+/* The same with the system's reason appended: "File not found. (No such file or directory)". */
+void ERR_ReportCmdReason(int Number, const char* sReason);
+/* Names the file the following texts are about (a reader's file): while set, each text is
+   reported as "\"<file>\": <text>". nullptr clears it. */
+void ERR_SetSubject(const char* sFileName);
 
 /* Text of command-line error Number ("Unknown error." for numbers outside the table). */
 const char* ERR_GetCmdText(int Number);

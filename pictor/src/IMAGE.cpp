@@ -7,6 +7,7 @@
 #include "ERR.h"
 #include "OCTREE.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,7 +35,7 @@ bool IMAGE_ReadFile(FILE* pFile, std::vector<uint8_t>* pBytes, size_t Limit, con
     pBytes->insert(pBytes->end(), ac, ac + n);
   }
   if (std::ferror(pFile)) {
-    ERR_Report(sReadError);
+    ERR_Reportf("%s (%s)", sReadError, std::strerror(errno));
     return false;
   }
   return true;

@@ -8,6 +8,7 @@
 #include "ERR.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -250,13 +251,16 @@ static IMAGE_DATA* _LoadBmp(const char* sFile) {
     ERR_ReportCmd(6);  /* "String missing." */
     return nullptr;
   }
+  ERR_SetSubject(sFile);  /* the bitmap's messages name it */
   FILE* f = std::fopen(sFile, "rb");
   if (!f) {
-    ERR_ReportCmd(21);  /* "Error opening file." */
+    ERR_ReportCmdReason(21, std::strerror(errno));  /* "Error opening file." */
+    ERR_SetSubject(nullptr);
     return nullptr;
   }
   IMAGE_DATA* p = BMP_Load(f);
   std::fclose(f);
+  ERR_SetSubject(nullptr);
   return p;
 }
 

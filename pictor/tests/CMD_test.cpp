@@ -52,13 +52,18 @@ bool SamePixels(const fs::path& a, const fs::path& b, std::string* why) {
 }  // namespace
 
 #define NEEDS_IMAGE "An image needs to be opened before it can be saved."
+// Messages of a file that cannot be read name it and give the system's reason.
+#define NONE_BMP "\"img/none.bmp\": File not found. (No such file or directory)"
 
 TEST_F(Batch, ExitCodesAndLogBytes) {
   struct Case {
     std::vector<std::string> args;
     int exitCode;
     const char* log;  // nullptr: no log file
-  } cases[] = {
+  };
+  const std::string longPath = "img/" + std::string(252 - 4, 'n') + "/../pal8.bmp";
+  const std::string longLog = "\"" + longPath + "\": The path of the image is longer than 255 characters." NEEDS_IMAGE;
+  const Case cases[] = {
       {{"img/pal8.bmp", "-fliph", "-exit"}, 0, nullptr},
       {{"img/pal8.bmp", "-hide", "-rotate180", "-exit"}, 0, nullptr},
       {{"img/pal8.bmp", "-saveas", "-exit"}, 10, "String missing.Invalid separator."},
@@ -79,22 +84,22 @@ TEST_F(Batch, ExitCodesAndLogBytes) {
       {{"img/pal8.bmp", "img/pal4.bmp", "-exit"}, 3, "Error during command line parsing."},
       {{"img/pal8.bmp", "-", "-exit"}, 3, "Error during command line parsing."},
       // Loading.
-      {{"img/none.bmp", "-exit"}, 21, "File not found."},
-      {{"img/pal8.txt", "-exit"}, 1, "Unsupported file type"},
+      {{"img/none.bmp", "-exit"}, 21, NONE_BMP},
+      {{"img/pal8.txt", "-exit"}, 1, "\"img/pal8.txt\": Unsupported file type"},
       // Every option that needs an image says so (message 8), none is silently skipped.
-      {{"img/none.bmp", "-fliph", "-saveasx,2", "-exit"}, 9, "File not found." NEEDS_IMAGE NEEDS_IMAGE},
+      {{"img/none.bmp", "-fliph", "-saveasx,2", "-exit"}, 9, NONE_BMP NEEDS_IMAGE NEEDS_IMAGE},
       {{"-saveasn.c,1", "-exit"}, 9, NEEDS_IMAGE},
       {{"-ARGB", "-convertintocustompaletteimg/x.GUIPal", "-exit"}, 9, NEEDS_IMAGE},
       // The source path completes output names: a longer one is refused, not cut.
-      {{"img/" + std::string(252 - 4, 'n') + "/../pal8.bmp", "-saveasx,2", "-exit"},
+      {{longPath, "-saveasx,2", "-exit"},
        9,
-       "The path of the image is longer than 255 characters." NEEDS_IMAGE},
+       longLog.c_str()},
       {{"img/none.bmp", "-convertintogray4", "-convertintobestpalette", "-convertintotranspalette", "-exit"},
        9,
-       "File not found." NEEDS_IMAGE NEEDS_IMAGE NEEDS_IMAGE},
+       NONE_BMP NEEDS_IMAGE NEEDS_IMAGE NEEDS_IMAGE},
       {{"img/none.bmp", "-scale10,10", "-reducecolors4", "-transparency0", "-invertindices", "-exit"},
        9,
-       "File not found." NEEDS_IMAGE NEEDS_IMAGE NEEDS_IMAGE NEEDS_IMAGE},
+       NONE_BMP NEEDS_IMAGE NEEDS_IMAGE NEEDS_IMAGE NEEDS_IMAGE},
       // Argument readers of transparency, reducecolors and scale.
       {{"img/rgb24.bmp", "-transparencyFFFFFF", "-exit"}, 18, "No palette. Transparency can not be create."},
       {{"img/pal4.bmp", "-transparencyxyz", "-exit"}, 4, "The passed parameter is not a hex value."},
@@ -159,7 +164,7 @@ TEST_F(Batch, WindowStartsAndHelp) {
   // log. Without a display the program says it cannot open the window.
   RunResult r = Pictor({"img/none.bmp"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.err, "File not found.\n");
+  EXPECT_EQ(r.err, NONE_BMP "\n");
   EXPECT_NE(r.out.find("window"), std::string::npos);
   EXPECT_FALSE(HasLog());
   r = Pictor({});
@@ -339,7 +344,7 @@ TEST_F(Batch, FoldersLimitsAndLinks) {
   fs::create_directories(dir / "img/shots.bmp");
   RunResult r = Pictor({"img/shots.bmp", "-exit"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(Log(), "\"img/shots.bmp\" is a folder, not an image file.");
+  EXPECT_EQ(Log(), "\"img/shots.bmp\": A folder, not an image file.");
 
   // A save stopped by the file-size limit: reported with the file and the reason, the old
   // file stays, no temporary file is left (and pictor is not killed by SIGXFSZ).

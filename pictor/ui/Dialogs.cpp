@@ -2,6 +2,7 @@
 #include "Dialogs.h"
 
 #include "CMD.h"
+#include "WINSTATE.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,11 +17,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QCloseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 /* "Ok" and "Cancel" (Cancel left out when WithCancel is false), wired to accept / reject. */
 static QHBoxLayout* _OkCancel(QDialog* pDlg, bool WithCancel = true) {
@@ -60,7 +65,7 @@ SpecDlg::SpecDlg(const IMAGE_DATA* pImage, bool SavingAsC, QWidget* pParent) : Q
   pLayout->addWidget(_pNoPal);
   pLayout->addLayout(_OkCancel(this));
   connect(_pList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
-  resize(420, 420);
+  resize(WINSTATE_Fit(pParent ? pParent : this, QSize(420, 420)));
 }
 
 int SpecDlg::Format() const {
@@ -170,7 +175,7 @@ CmdOptionsDlg::CmdOptionsDlg(QWidget* pParent) : QDialog(pParent) {
   _pText->setTabStopDistance(4 * _pText->fontMetrics().horizontalAdvance(' ') * 2);
   pLayout->addWidget(_pText);
   pLayout->addLayout(_OkCancel(this, false));
-  resize(720, 480);
+  resize(WINSTATE_Fit(pParent ? pParent : this, QSize(720, 480)));
 }
 
 QString CmdOptionsDlg::Text() const { return _pText->toPlainText(); }
@@ -216,7 +221,7 @@ ScaleDlg::ScaleDlg(int xSize, int ySize, QWidget* pParent) : QDialog(pParent), _
   pLayout->addWidget(pWidth, 1, 1);
   pLayout->addWidget(pHeight, 2, 1);
   pPixels = new QRadioButton("&Pixels", this);
-  pPercent = new QRadioButton("&Percent", this);
+  pPercent = new QRadioButton("P&ercent", this);  // its own mnemonic: "&Pixels" has P
   pLayout->addWidget(pPixels, 3, 0);
   pLayout->addWidget(pPercent, 3, 1);
   pKeep = new QCheckBox("&Keep Proportions", this);
@@ -319,6 +324,70 @@ void AlphaDlg::_OnBrowse(int i) {
 }
 
 QString AlphaDlg::Path(int i) const { return (i >= 0 && i < 2 && apEdit[i]) ? apEdit[i]->text().trimmed() : QString(); }
+
+/* ProgressDlg -------------------------------------------------------------------------------- */
+
+ProgressDlg::ProgressDlg(const QString& sWhat, bool CanCancel, QWidget* pParent) : QDialog(pParent) {
+  setWindowTitle("Pictor");
+  setWindowModality(Qt::WindowModal);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  auto* pLayout = new QVBoxLayout(this);
+  _pHeading = new QLabel(sWhat, this);
+  _pHeading->setMinimumWidth(_pHeading->fontMetrics().horizontalAdvance(QString(48, 'x')));
+  pLayout->addWidget(_pHeading);
+  _pText = new QLabel(this);
+  _pText->hide();
+  pLayout->addWidget(_pText);
+  _pBar = new QProgressBar(this);
+  _pBar->setRange(0, 0);
+  pLayout->addWidget(_pBar);
+  if (CanCancel) {
+    auto* pRow = new QHBoxLayout;
+    pRow->addStretch(1);
+    _pCancel = new QPushButton("Cancel", this);
+    _pCancel->setObjectName("cancel");
+    connect(_pCancel, &QPushButton::clicked, this, &ProgressDlg::Cancel);
+    pRow->addWidget(_pCancel);
+    pLayout->addLayout(pRow);
+  }
+}
+
+void ProgressDlg::SetProgress(const QString& sWhat, uint64_t Done, uint64_t Total) {
+  if (_pText->text() != sWhat) {
+    _pText->setText(sWhat);
+    /* A step named like the command itself says nothing new. */
+    QString sHeading = _pHeading->text();
+    if (sHeading.endsWith("...")) sHeading.chop(3);
+    _pText->setVisible(!sWhat.isEmpty() && sWhat.compare(sHeading, Qt::CaseInsensitive) != 0);
+  }
+  if (!Total) {
+    if (_pBar->maximum() != 0) _pBar->setRange(0, 0);
+    return;
+  }
+  if (_pBar->maximum() != 1000) _pBar->setRange(0, 1000);
+  _pBar->setValue(int(std::min<uint64_t>(Done, Total) * 1000 / Total));
+}
+
+QString ProgressDlg::Heading() const { return _pHeading->text(); }
+
+QString ProgressDlg::Text() const { return _pText->text(); }
+
+int ProgressDlg::Permille() const { return _pBar->maximum() ? _pBar->value() : -1; }
+
+void ProgressDlg::Cancel() {
+  if (!_pCancel || _Cancelled) return;
+  _Cancelled = true;
+  _pCancel->setEnabled(false);
+  _pHeading->setText("Cancelling...");
+  emit Cancelled();
+}
+
+void ProgressDlg::reject() { Cancel(); }  // Escape cancels the work; the dialog stays until it ended
+
+void ProgressDlg::closeEvent(QCloseEvent* pEvent) {
+  Cancel();
+  pEvent->ignore();
+}
 
 /* SaveFileDialog ----------------------------------------------------------------------------- */
 

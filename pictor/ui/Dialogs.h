@@ -18,6 +18,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -153,6 +154,39 @@ class AlphaDlg : public QDialog {
 
  private:
   void _OnBrowse(int i);
+};
+
+/* The progress of long work: what the command does, the step the work reports (when it names
+   another), how far (a bar; moving to and fro when the total is not known) and, where the
+   work can stop, "Cancel". It closes only when the work ended; Escape and the window's close
+   button cancel as the button does. */
+class ProgressDlg : public QDialog {
+  Q_OBJECT
+ public:
+  ProgressDlg(const QString& sWhat, bool CanCancel, QWidget* pParent = nullptr);
+  void SetProgress(const QString& sWhat, uint64_t Done, uint64_t Total);
+  bool WasCancelled() const { return _Cancelled; }
+  QPushButton* CancelButton() const { return _pCancel; }
+  QString Heading() const;
+  QString Text() const;  /* the step the work reports */
+  int Permille() const;  /* -1 while the total is not known */
+
+ signals:
+  void Cancelled();
+
+ public slots:
+  void Cancel();
+
+ protected:
+  void reject() override;
+  void closeEvent(class QCloseEvent* pEvent) override;
+
+ private:
+  QLabel* _pHeading;
+  QLabel* _pText;
+  QProgressBar* _pBar;
+  QPushButton* _pCancel = nullptr;
+  bool _Cancelled = false;
 };
 
 /* The save dialog of "Save as": when the filter changes, the suffix of the typed name

@@ -12,21 +12,33 @@
 #include "OP.h"
 #include "PALFILE.h"
 #include "SETTINGS.h"
+#include "PROGRESS.h"
 #include "SPRITE.h"
 #include "ShowImage.h"
+#include "WINSTATE.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <mutex>
+#include <new>
 #include <vector>
 
 /* Message box -------------------------------------------------------------------------------- */
@@ -41,9 +53,12 @@ void MSG_Show(const QString& sText) {
     _pCapture->append(sText);
     return;
   }
-  QMessageBox Box(QMessageBox::NoIcon, "Pictor", sText, QMessageBox::Ok, _pMain);
-  /* A message box sizes itself to its text; a spacer in its grid makes it 800 wide at least. */
-  Box.setStyleSheet("QLabel { min-width: 760px; }");
+  /* Every text of the channel reports something that went wrong. */
+  QMessageBox Box(QMessageBox::Warning, "Pictor", sText, QMessageBox::Ok, _pMain);
+  /* A message box sizes itself to its text; its label's minimum makes it 800 wide at least
+     (less where the screen is narrower). */
+  const int Wide = WINSTATE_Fit(_pMain ? static_cast<QWidget*>(_pMain) : &Box, QSize(800, 200)).width() - 40;
+  Box.setStyleSheet(QString("QLabel#qt_msgbox_label { min-width: %1px; }").arg(std::max(200, Wide)));
   Box.exec();
 }
 
@@ -56,6 +71,17 @@ static void _WindowSink(const char* sText, int) {
     std::fprintf(stderr, "%s\n", sText);
   }
 }
+
+/* The sink while long work runs on its thread: texts wait until the work ended. */
+static std::mutex _HeldMutex;
+static QStringList _Held;
+
+static void _HoldingSink(const char* sText, int) {
+  std::lock_guard<std::mutex> Lock(_HeldMutex);
+  _Held.append(QString::fromLocal8Bit(sText));
+}
+
+static const char _sWindowKey[] = "Software\\Tarvex\\Pictor\\Window";
 
 /* Window ------------------------------------------------------------------------------------- */
 
@@ -76,8 +102,17 @@ MainWindow::MainWindow(QWidget* pParent) : QMainWindow(pParent) {
   _pMain = this;
   connect(this, &MainWindow::ErrorMessage, this, &MainWindow::OnErrorMsg, Qt::QueuedConnection);
   ERR_SetSink(_WindowSink);
-  _pView = new ShowImage(this);
-  setCentralWidget(_pView);
+  /* The image view with its scroll bars, and beside it the information panel. */
+  _pSplitter = new QSplitter(Qt::Horizontal, this);
+  _pSplitter->setObjectName("splitter");
+  _pView = new ShowImage(_pSplitter);
+  _pSplitter->addWidget(_pView);
+  _pSplitter->addWidget(_pView->InfoPanel());
+  _pSplitter->setStretchFactor(0, 1);
+  _pSplitter->setStretchFactor(1, 0);
+  _pSplitter->setCollapsible(0, false);
+  _pSplitter->setSizes({1500 - 220, 220});
+  setCentralWidget(_pSplitter);
   RECENT_Clear();
   SETTINGS_Read();  // the window starts with the stored settings, whatever the batch changed
   RECENT_Read();
@@ -90,11 +125,12 @@ MainWindow::MainWindow(QWidget* pParent) : QMainWindow(pParent) {
   char acVersion[16];
   std::snprintf(acVersion, sizeof acVersion, "%d.%.2d", PICTOR_VERSION_MAJOR, PICTOR_VERSION_MINOR);
   _sBaseTitle = QString("Pictor (Halcor) for Nuvel V") + acVersion;
-  setWindowTitle(_sBaseTitle);
+  setWindowTitle(_sBaseTitle + "[*]");
   setAcceptDrops(true);
   setWindowIcon(QIcon(QPixmap::fromImage(_Icon())));
-  resize(1500, 800);
-  move(50, 50);
+  /* 1500 x 800 at the first start, centred; then as the user left it. Never larger than the
+     screen's available geometry. */
+  WINSTATE_Restore(this, _sWindowKey, QSize(1500, 800), {_pSplitter});
   if (IMAGE_pCurrent) ShowCurrent();
   ERR_FlushHeld();  // texts of the command line that came after its batch (image named alone)
 }
@@ -123,25 +159,31 @@ void MainWindow::_BuildMenus() {
     p->setVisible(false);
   }
   pFile->addSeparator();
+  /* One mnemonic per letter in each menu, so Alt+letter acts at once: where two entries
+     begin alike the later one marks another of its letters. */
   pFile->addAction("&Create alpha...", this, &MainWindow::OnCreateAlpha);
   _pLoadAlpha = pFile->addAction("&Load alpha mask...", this, &MainWindow::OnLoadAlpha);
   pFile->addSeparator();
-  pFile->addAction("&Create animated sprite from GIF", this, &MainWindow::OnCreateAnimSprite);
-  pFile->addAction("&Create animated cursor from GIF", this, &MainWindow::OnCreateAnimCursor);
+  pFile->addAction("Create animated sp&rite from GIF", this, &MainWindow::OnCreateAnimSprite);
+  pFile->addAction("Create animated c&ursor from GIF", this, &MainWindow::OnCreateAnimCursor);
   pFile->addSeparator();
   _pSavePalette = pFile->addAction("Save &palette", this, &MainWindow::OnSavePalette);
   pFile->addSeparator();
-  pFile->addAction("&Options", this, &MainWindow::OnOptions);
+  pFile->addAction("Op&tions", this, &MainWindow::OnOptions);
   pFile->addSeparator();
   pFile->addAction("&Exit", this, &MainWindow::OnExit);
 
   _pEdit = menuBar()->addMenu("&Edit");
-  _pEdit->addAction("&Undo", this, &MainWindow::OnUndo)->setShortcut(QKeySequence("Ctrl+Z"));
-  _pEdit->addAction("&Copy", this, &MainWindow::OnCopy)->setShortcut(QKeySequence("Ctrl+C"));
+  _pUndo = _pEdit->addAction("&Undo", this, &MainWindow::OnUndo);
+  _pUndo->setShortcut(QKeySequence("Ctrl+Z"));
+  _pCopy = _pEdit->addAction("&Copy", this, &MainWindow::OnCopy);
+  _pCopy->setShortcut(QKeySequence("Ctrl+C"));
   _pEdit->addAction("&Paste", this, &MainWindow::OnPaste)->setShortcut(QKeySequence("Ctrl+V"));
 
+  /* "+" is Shift+= on most keyboards: Ctrl+= zooms in as well (the keypad's keys match the
+     plain ones). */
   _pViewMenu = menuBar()->addMenu("&View");
-  _pViewMenu->addAction("Zoom in", this, &MainWindow::OnZoomIn)->setShortcut(QKeySequence("Ctrl++"));
+  _pViewMenu->addAction("Zoom in", this, &MainWindow::OnZoomIn)->setShortcuts({QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")});
   _pViewMenu->addAction("Zoom out", this, &MainWindow::OnZoomOut)->setShortcut(QKeySequence("Ctrl+-"));
 
   static const ENTRY aConvert[] = {
@@ -190,14 +232,14 @@ void MainWindow::_BuildMenus() {
   pInvert->addAction("Indices", this, &MainWindow::OnInvertIndices);
   pInvert->addAction("Colors", this, &MainWindow::OnInvertColor);
   _pImage->addMenu("&Shrink")->addAction("Shrink to 50%", this, &MainWindow::OnShrink);
-  QMenu* pReduce = _pImage->addMenu("&Reduce colors");
+  QMenu* pReduce = _pImage->addMenu("Reduce c&olors");
   pReduce->addAction("Reduce to 4 colors", this, &MainWindow::OnReduce4);
   pReduce->addAction("Reduce to 16 colors", this, &MainWindow::OnReduce16);
   pReduce->addAction("Reduce to 256 colors", this, &MainWindow::OnReduce256);
   _pImage->addSeparator();
-  _pImage->addAction("&Scale...", this, &MainWindow::OnScale);
+  _pImage->addAction("Sc&ale...", this, &MainWindow::OnScale);
   _pImage->addSeparator();
-  _pImage->addAction("&Info", this, &MainWindow::OnInfo);
+  _pImage->addAction("I&nfo", this, &MainWindow::OnInfo);
 
   QMenu* pHelp = menuBar()->addMenu("&Help");
   pHelp->addAction("Command line options...", this, &MainWindow::OnCMDOpt);
@@ -207,10 +249,13 @@ void MainWindow::_BuildMenus() {
 }
 
 void MainWindow::_EnableImageActions(bool On) {
-  for (QMenu* m : {_pEdit, _pViewMenu, _pImage}) {
+  for (QMenu* m : {_pViewMenu, _pImage}) {
     m->menuAction()->setEnabled(On);
     m->setEnabled(On);
   }
+  /* "&Edit" stays open for "&Paste", which needs no image; what does need one waits for it. */
+  _pUndo->setEnabled(On);
+  _pCopy->setEnabled(On);
   _pLoadAlpha->setEnabled(On);
   _pSavePalette->setEnabled(On);
   if (!On) {
@@ -244,7 +289,14 @@ void MainWindow::ShowCurrent() {
   if (!IMAGE_pCurrent) return;
   _EnableImageActions(true);
   _pView->SetImage(IMAGE_pCurrent);
-  setWindowTitle(_sBaseTitle + " - " + QString::fromLocal8Bit(IMAGE_acSourcePath));
+  /* A pasted image has no source path: the title then names no file. */
+  /* "[*]" shows as "*" while the image has unsaved changes. */
+  setWindowTitle((IMAGE_acSourcePath[0] ? _sBaseTitle + " - " + QString::fromLocal8Bit(IMAGE_acSourcePath) : _sBaseTitle) + "[*]");
+}
+
+void MainWindow::_SetModified(bool On) {
+  _Modified = On;
+  setWindowModified(On);
 }
 
 bool MainWindow::_HaveImage() { return IMAGE_pCurrent != nullptr; }
@@ -263,6 +315,39 @@ QString MainWindow::AskOpenFile(const QString& sTitle, const QString& sDir, cons
   return QFileDialog::getOpenFileName(this, sTitle, sDir, sFilter);
 }
 
+/* The question Glyvex asks of its font, asked of the image; sWhy says what is about to happen
+   when it is not the end of the program. */
+int MainWindow::AskSaveChanges(const QString& sWhy) {
+  QMessageBox Box(QMessageBox::Question, "Pictor", "The image has changes that are not saved.\nSave changes?",
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  if (!sWhy.isEmpty()) Box.setInformativeText(sWhy);
+  Box.setDefaultButton(QMessageBox::Save);
+  Box.setEscapeButton(QMessageBox::Cancel);
+  return Box.exec();
+}
+
+bool MainWindow::_MaySetAside(const QString& sWhy) {
+  if (!_Modified || !IMAGE_pCurrent) return true;
+  switch (AskSaveChanges(sWhy)) {
+  case QMessageBox::Save:
+    OnSaveAs();
+    return !_Modified;  // a cancelled or failed save keeps the image
+  case QMessageBox::Discard:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* pEvent) {
+  if (_Busy || !_MaySetAside(QString())) {
+    pEvent->ignore();
+    return;
+  }
+  WINSTATE_Save(this, _sWindowKey, {_pSplitter});
+  pEvent->accept();
+}
+
 QString MainWindow::AskSaveFile(const QString& sTitle, const QString& sProposed, const QStringList& Filters,
                                 QString* pFilter) {
   SaveFileDialog Dlg(this, sTitle, sProposed, Filters);
@@ -277,12 +362,18 @@ QString MainWindow::AskSaveFile(const QString& sTitle, const QString& sProposed,
 void MainWindow::OpenFile(const QString& sGiven) {
   QString sPath = QDir::toNativeSeparators(sGiven);
   if (!_PathFits(sPath, IMAGE_MAX_PATH)) return;
+  if (!_MaySetAside("Another image is about to replace it.")) return;
   QByteArray Path = sPath.toLocal8Bit();
   QFileInfo Info(sPath);
   if (Info.isDir()) {
-    MSG_Show(QString("\"%1\" is a folder, not an image file.").arg(sPath));
-  } else if (CMD_LoadImage(Path.constData()) == 0) {
-    ShowCurrent();
+    MSG_Show(QString("\"%1\": A folder, not an image file.").arg(sPath));
+  } else {
+    int r = 1;
+    _RunLong("Loading " + Info.fileName(), [&] { r = CMD_LoadImage(Path.constData()); }, false);
+    if (r == 0) {
+      _SetModified(false);
+      ShowCurrent();
+    }
   }
   RECENT_Add(Path.constData());
 }
@@ -349,10 +440,33 @@ void MainWindow::SaveImage(const QString& sGiven, int Type, int Format, int NoPa
   if (Push) UNDO_Push();
   IMAGE_DATA* pImage = IMAGE_pCurrent;
   QByteArray Path = sPath.toLocal8Bit();
-  int r = CMD_WriteFile(Path.constData(), &Request, &pImage);
+  int r = 1;
+  _RunLong("Saving " + QFileInfo(sPath).fileName(), [&] { r = CMD_WriteFile(Path.constData(), &Request, &pImage); }, false);
   IMAGE_pCurrent = pImage;
   if (r && Push) UNDO_Discard();
+  if (r == 0) _SetModified(false);
   ShowCurrent();
+}
+
+QString MainWindow::ResolveSaveName(const QString& sName, int FilterType, int* pType) {
+  static const struct {
+    const char* sSuffix;
+    int Type;
+  } aKnown[] = {{"c", SAVE_TYPE_C}, {"dta", SAVE_TYPE_STREAM}, {"bmp", SAVE_TYPE_BMP}, {"png", SAVE_TYPE_PNG}, {"gif", SAVE_TYPE_GIF}};
+  const int Slash = int(std::max(sName.lastIndexOf('/'), sName.lastIndexOf(QDir::separator())));
+  const int Dot = int(sName.lastIndexOf('.'));
+  const QString sSuffix = Dot > Slash + 1 ? sName.mid(Dot + 1).toLower() : QString();  // ".hidden" has none
+  for (const auto& k : aKnown) {
+    if (sSuffix == k.sSuffix) {
+      *pType = k.Type;
+      return sName;
+    }
+  }
+  *pType = FilterType;
+  for (const auto& k : aKnown) {
+    if (k.Type == FilterType) return sName + "." + k.sSuffix;
+  }
+  return sName;
 }
 
 void MainWindow::OnSaveAs() {
@@ -361,12 +475,16 @@ void MainWindow::OnSaveAs() {
                                       "GIF files (*.gif)"};
   QFileInfo Src(QString::fromLocal8Bit(IMAGE_acSourcePath));
   QString sBase = Src.completeBaseName().isEmpty() ? QString("image") : Src.completeBaseName();
-  QString sDir = IMAGE_acSourcePath[0] ? Src.path() : QDir::currentPath();
+  char acLastDir[256];
+  LASTDIR_Read(acLastDir);
+  /* A pasted image has no source: the folder of the last Open, else the current one. */
+  QString sDir = IMAGE_acSourcePath[0] ? Src.path() : acLastDir[0] ? QString::fromLocal8Bit(acLastDir) : QDir::currentPath();
   QString sFilter = Filters[0];
   QString sFile = AskSaveFile("Save file as", sDir + "/" + sBase + ".c", Filters, &sFilter);
   if (sFile.isEmpty()) return;
   int Index = int(Filters.indexOf(sFilter));
-  int Type = _aTypeOfFilter[Index < 0 ? 0 : Index];
+  int Type = 0;
+  sFile = ResolveSaveName(sFile, _aTypeOfFilter[Index < 0 ? 0 : Index], &Type);
   int Format = 0, NoPalette = 0;
   if (Type == SAVE_TYPE_C || Type == SAVE_TYPE_STREAM) {
     SpecDlg Dlg(IMAGE_pCurrent, Type == SAVE_TYPE_C, this);
@@ -391,10 +509,13 @@ void MainWindow::OnCreateAlpha() {
   if (RunDialog(&Dlg) != QDialog::Accepted) return;
   QString s1 = Dlg.Path(0), s2 = Dlg.Path(1);
   if (s1.isEmpty() || s2.isEmpty() || !_PathFits(s1, 259) || !_PathFits(s2, 259)) return;
-  IMAGE_DATA* pNew = OP_CreateAlpha(s1.toLocal8Bit().constData(), s2.toLocal8Bit().constData());
+  const QByteArray File1 = s1.toLocal8Bit(), File2 = s2.toLocal8Bit();
+  IMAGE_DATA* pNew = nullptr;
+  _RunLong("Creating the alpha channel", [&] { pNew = OP_CreateAlpha(File1.constData(), File2.constData()); }, false);
   if (!pNew) return;
   UNDO_Push();
   IMAGE_SetCurrent(pNew);
+  _SetModified(true);
   ShowCurrent();
 }
 
@@ -406,12 +527,14 @@ void MainWindow::OnLoadAlpha() {
   if (s.isEmpty() || !_PathFits(s, 259) || !_HaveImage()) return;
   QByteArray Mask = s.toLocal8Bit();
   UNDO_Push();
-  IMAGE_DATA* pNew = OP_LoadAlphaMask(IMAGE_pCurrent, Mask.constData());
+  IMAGE_DATA* pNew = nullptr;
+  _RunLong("Loading the alpha mask", [&] { pNew = OP_LoadAlphaMask(IMAGE_pCurrent, Mask.constData()); }, false);
   if (!pNew) {
     UNDO_Discard();
     return;
   }
   IMAGE_pCurrent = pNew;  // the mask command consumed the old image
+  _SetModified(true);
   ShowCurrent();
 }
 
@@ -437,7 +560,8 @@ void MainWindow::_CreateAnim(int Kind) {
   QString sOut = AskSaveFile(Kind == SPRITE_KIND_CURSOR ? "Saving animated cursor." : "Saving animated sprite.",
                              In.path() + "/" + In.completeBaseName() + ".c", {sFilter}, &sFilter);
   if (sOut.isEmpty() || !_PathFits(sOut, IMAGE_MAX_PATH)) return;
-  SPRITE_Create(Gif.constData(), QDir::toNativeSeparators(sOut).toLocal8Bit().constData(), Kind);
+  const QByteArray Out = QDir::toNativeSeparators(sOut).toLocal8Bit();
+  _RunLong("Writing " + QFileInfo(sOut).fileName(), [&] { SPRITE_Create(Gif.constData(), Out.constData(), Kind); }, false);
 }
 
 void MainWindow::OnCreateAnimSprite() { _CreateAnim(SPRITE_KIND_SPRITE); }
@@ -460,13 +584,14 @@ void MainWindow::OnOptions() {
   _pView->SetViewOption(SETTINGS.ViewOption, SETTINGS.BkColor);
 }
 
-void MainWindow::OnExit() { close(); }
+void MainWindow::OnExit() { close(); }  // the close event asks about unsaved changes
 
 /* Edit and view ------------------------------------------------------------------------------ */
 
 void MainWindow::OnUndo() {
   if (!_HaveImage() || !UNDO_GetSlot(0)) return;
   UNDO_Pop();
+  _SetModified(true);
   ShowCurrent();
 }
 
@@ -474,7 +599,8 @@ void MainWindow::OnCopy() {
   if (_HaveImage()) CLIP_Copy(IMAGE_pCurrent);
 }
 
-/* Paste needs no image (Ctrl+V works in an empty window); with one it can be undone. */
+/* Paste needs no image (Ctrl+V works in an empty window); with one it can be undone. The
+   pasted image comes from no file: the title and the save proposal name none. */
 void MainWindow::OnPaste() {
   const bool Push = _HaveImage();
   if (Push) UNDO_Push();
@@ -482,15 +608,17 @@ void MainWindow::OnPaste() {
     if (Push) UNDO_Discard();  // no picture on the clipboard: nothing changes
     return;
   }
+  IMAGE_SetSourcePath("");
+  _SetModified(true);
   ShowCurrent();
 }
 
 void MainWindow::OnZoomIn() {
-  if (_HaveImage()) _pView->SetZoom(_pView->Zoom() + ShowImage::ZOOM_STEP);
+  if (_HaveImage()) _pView->StepZoom(1);
 }
 
 void MainWindow::OnZoomOut() {
-  if (_HaveImage()) _pView->SetZoom(_pView->Zoom() - ShowImage::ZOOM_STEP);
+  if (_HaveImage()) _pView->StepZoom(-1);
 }
 
 void MainWindow::OnCMDOpt() {
@@ -507,15 +635,96 @@ void MainWindow::OnErrorMsg(const QString& sText) { MSG_Show(sText); }
 
 /* Image commands ----------------------------------------------------------------------------- */
 
-void MainWindow::_Apply(const std::function<IMAGE_DATA*(IMAGE_DATA*)>& pfOp, bool Push) {
-  if (!_HaveImage()) return;
-  if (Push) UNDO_Push();
-  IMAGE_DATA* pNew = pfOp(IMAGE_pCurrent);
-  if (!pNew) {
-    if (Push) UNDO_Discard();
+/* Long work ----------------------------------------------------------------------------------- */
+
+bool MainWindow::_RunLong(const QString& sWhat, const std::function<void()>& Work, bool CanCancel) {
+  using namespace std::chrono_literals;
+  _Busy = true;
+  ERR_SINK pfSink = ERR_SetSink(_HoldingSink);
+  bool OutOfMemory = false;
+  std::future<void> Done = std::async(std::launch::async, [&] {
+    try {
+      Work();
+    } catch (const std::bad_alloc&) {
+      OutOfMemory = true;
+    }
+  });
+  /* Short work ends here, before any event is handled. */
+  bool Cancelled = false;
+  if (Done.wait_for(std::chrono::milliseconds(std::min(30, _ProgressDelay))) != std::future_status::ready) {
+    /* Until the dialog shows, the window is repainted but takes no input; then the modal
+       dialog keeps input away from it. */
+    QEventLoop Loop;
+    QTimer Poll;
+    Poll.setInterval(15);
+    QElapsedTimer Since;
+    Since.start();
+    bool Shown = false;
+    connect(&Poll, &QTimer::timeout, &Loop, [&] {
+      if (Done.wait_for(0s) == std::future_status::ready) {
+        Loop.quit();
+        return;
+      }
+      if (!Shown && Since.elapsed() >= _ProgressDelay) {
+        Shown = true;
+        Loop.quit();  // on to the dialog
+        return;
+      }
+      if (_pProgress) {
+        char acWhat[96] = "";
+        uint64_t n = 0, Total = 0;
+        if (PROGRESS_Query(acWhat, sizeof acWhat, &n, &Total)) _pProgress->SetProgress(QString::fromUtf8(acWhat), n, Total);
+      }
+    });
+    Poll.start();
+    Loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (Done.wait_for(0s) != std::future_status::ready) {
+      ProgressDlg Dlg(sWhat + "...", CanCancel, this);
+      connect(&Dlg, &ProgressDlg::Cancelled, this, [] { PROGRESS_Cancel(); });
+      _pProgress = &Dlg;
+      Dlg.show();
+      Loop.exec();
+      _pProgress = nullptr;
+      Cancelled = Dlg.WasCancelled();
+    }
+  }
+  Done.get();
+  ERR_SetSink(pfSink);
+  _Busy = false;
+  QStringList Texts;
+  {
+    std::lock_guard<std::mutex> Lock(_HeldMutex);
+    Texts.swap(_Held);
+  }
+  if (OutOfMemory) Texts << "Not enough memory for " + sWhat.toLower() + ".";
+  for (const QString& t : Texts) {
+    if (pfSink) pfSink(t.toLocal8Bit().constData(), 1);
+  }
+  return !Cancelled;
+}
+
+void MainWindow::_Apply(const QString& sWhat, const std::function<IMAGE_DATA*(IMAGE_DATA*)>& pfOp, bool Push) {
+  if (!_HaveImage() || _Busy) return;
+  /* The work gets a copy: whatever happens to it, the current image stays as it was until
+     the result replaces it. */
+  IMAGE_DATA* pCopy = IMAGE_Copy(IMAGE_pCurrent);
+  if (!pCopy) {
+    MSG_Show("Not enough memory for " + sWhat.toLower() + ".");
     return;
   }
-  IMAGE_pCurrent = pNew;  // the operation consumed the old image (or changed it in place)
+  IMAGE_DATA* pNew = nullptr;
+  const bool Finished = _RunLong(sWhat, [&] { pNew = pfOp(pCopy); }, true);
+  if (!pNew) {
+    IMAGE_Delete(pCopy);  // failed or cancelled: the operation kept its input
+    return;
+  }
+  if (!Finished) {
+    IMAGE_Delete(pNew);  // cancelled when it was about to end: the result is dropped (the copy with it)
+    return;
+  }
+  if (Push) UNDO_Push();
+  IMAGE_SetCurrent(pNew);  // the operation consumed the copy (or changed it in place)
+  _SetModified(true);
   ShowCurrent();
 }
 
@@ -529,17 +738,18 @@ void MainWindow::OnTrans() {
   if (RunDialog(&Dlg) != QDialog::Accepted || !_HaveImage()) return;
   UNDO_Push();
   IMAGE_pCurrent = OP_SetTransIndex(IMAGE_pCurrent, Dlg.Choice());
+  _SetModified(true);
   ShowCurrent();
 }
 
 void MainWindow::_Convert(int No) {
   const CONV_FORMAT* pFormat = CONV_GetFormat(No);
-  if (pFormat) _Apply([pFormat](IMAGE_DATA* p) { return CONV_ToFormat(p, pFormat); });
+  if (pFormat) _Apply("Converting", [pFormat](IMAGE_DATA* p) { return CONV_ToFormat(p, pFormat); });
 }
 
 void MainWindow::_Dither(int No) {
   const CONV_FORMAT* pFormat = CONV_GetFormat(No);
-  if (pFormat) _Apply([pFormat](IMAGE_DATA* p) { return CONV_Dither(p, pFormat); });
+  if (pFormat) _Apply("Dithering", [pFormat](IMAGE_DATA* p) { return CONV_Dither(p, pFormat); });
 }
 
 void MainWindow::OnCvtBW() { _Convert(CONV_BW); }
@@ -557,9 +767,9 @@ void MainWindow::OnCvt444() { _Convert(CONV_444); }
 void MainWindow::OnCvt555() { _Convert(CONV_555); }
 void MainWindow::OnCvt565() { _Convert(CONV_565); }
 void MainWindow::OnCvtRGB() { _Convert(CONV_RGB); }
-void MainWindow::OnCvtBestPal() { _Apply(BEST_Convert); }
+void MainWindow::OnCvtBestPal() { _Apply("Computing the best palette", BEST_Convert); }
 void MainWindow::OnCvtBestPalTrans() {
-  _Apply([](IMAGE_DATA* p) { return BEST_ConvertTrans(p, 0xFFFFFF); });
+  _Apply("Computing the best palette", [](IMAGE_DATA* p) { return BEST_ConvertTrans(p, 0xFFFFFF); });
 }
 
 void MainWindow::OnCvtCustPal() {
@@ -567,7 +777,7 @@ void MainWindow::OnCvtCustPal() {
   QString sFile = AskOpenFile("Open custom palette", QString(), "GUI Palette file (*.GUIPal)");
   if (sFile.isEmpty() || !_PathFits(sFile, 500)) return;
   if (PALFILE_Load(QDir::toNativeSeparators(sFile).toLocal8Bit().constData())) return;
-  _Apply(CUSTOM_Convert);
+  _Apply("Mapping into the custom palette", CUSTOM_Convert);
 }
 
 void MainWindow::OnDithBW() { _Dither(CONV_BW); }
@@ -585,17 +795,17 @@ void MainWindow::OnDith444() { _Dither(CONV_444); }
 void MainWindow::OnDith555() { _Dither(CONV_555); }
 void MainWindow::OnDith565() { _Dither(CONV_565); }
 
-void MainWindow::OnFlipH() { _Apply(OP_FlipH); }
-void MainWindow::OnFlipV() { _Apply(OP_FlipV); }
-void MainWindow::OnRotateCW() { _Apply(OP_RotateCW); }
-void MainWindow::OnRotateCCW() { _Apply(OP_RotateCCW); }
-void MainWindow::OnRotate180() { _Apply(OP_Rotate180); }
-void MainWindow::OnInvertIndices() { _Apply(OP_InvertIndices); }
-void MainWindow::OnInvertColor() { _Apply(OP_InvertColors); }
-void MainWindow::OnShrink() { _Apply(OP_Shrink); }
+void MainWindow::OnFlipH() { _Apply("Flipping", OP_FlipH); }
+void MainWindow::OnFlipV() { _Apply("Flipping", OP_FlipV); }
+void MainWindow::OnRotateCW() { _Apply("Rotating", OP_RotateCW); }
+void MainWindow::OnRotateCCW() { _Apply("Rotating", OP_RotateCCW); }
+void MainWindow::OnRotate180() { _Apply("Rotating", OP_Rotate180); }
+void MainWindow::OnInvertIndices() { _Apply("Inverting", OP_InvertIndices); }
+void MainWindow::OnInvertColor() { _Apply("Inverting", OP_InvertColors); }
+void MainWindow::OnShrink() { _Apply("Shrinking", OP_Shrink); }
 
 void MainWindow::_Reduce(int NumColors) {
-  _Apply([NumColors](IMAGE_DATA* p) { return BEST_Reduce(p, NumColors); });
+  _Apply("Reducing colors", [NumColors](IMAGE_DATA* p) { return BEST_Reduce(p, NumColors); });
 }
 
 void MainWindow::OnReduce4() { _Reduce(4); }
@@ -609,11 +819,13 @@ void MainWindow::OnScale() {
   int w, h;
   if (!Dlg.NewSize(&w, &h)) return;
   if (w == IMAGE_pCurrent->xSize && h == IMAGE_pCurrent->ySize) return;
-  _Apply([w, h](IMAGE_DATA* p) { return OP_Scale(p, w, h); });
+  _Apply("Scaling", [w, h](IMAGE_DATA* p) { return OP_Scale(p, w, h); });
 }
 
 void MainWindow::OnInfo() {
   if (!_HaveImage()) return;
-  InfoDlg Dlg(IMAGE_CountColors(IMAGE_pCurrent), this);
+  unsigned NumColors = 0;
+  _RunLong("Counting the colors", [&] { NumColors = IMAGE_CountColors(IMAGE_pCurrent); }, false);
+  InfoDlg Dlg(NumColors, this);
   RunDialog(&Dlg);
 }

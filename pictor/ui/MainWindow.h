@@ -4,8 +4,16 @@
  * commands that change the image push the undo history first and show the result. Library
  * messages reach it through the message channel's sink and appear as message boxes.
  *
- * Dialogs are run through a few virtual functions (RunDialog, AskOpenFile, AskSaveFile), so
- * that a test can answer them without a person.
+ * Long work (conversions, operations, loading and saving big images) runs on a worker thread
+ * while the window stays painted; when it takes more than half a second a modal progress
+ * dialog shows how far it is, with Cancel where the work can stop. The worker gets a copy of
+ * the image, so Cancel always leaves the image as it was.
+ *
+ * Changes that are not saved are asked about (Save / Discard / Cancel) before the window
+ * closes and before another image replaces the current one.
+ *
+ * Dialogs are run through a few virtual functions (RunDialog, AskOpenFile, AskSaveFile,
+ * AskSaveChanges), so that a test can answer them without a person.
  */
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
@@ -17,7 +25,9 @@
 
 #include <functional>
 
+class ProgressDlg;
 class QMenu;
+class QSplitter;
 class ShowImage;
 
 /* The window's message box: modal, at least 800 pixels wide, parent the main window. When a
@@ -32,7 +42,18 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   ShowImage* View() const { return _pView; }
+  QSplitter* Splitter() const { return _pSplitter; }
   QString BaseTitle() const { return _sBaseTitle; }
+  /* The image has changes that no save has written yet. */
+  bool IsModified() const { return _Modified; }
+  /* The progress dialog of the long work running now (nullptr before it shows). */
+  ProgressDlg* Progress() const { return _pProgress; }
+  /* How long work may run before the progress dialog shows (ms). */
+  void SetProgressDelay(int Ms) { _ProgressDelay = Ms; }
+  /* The type a typed save name chooses: its known extension (.c, .dta, .bmp, .png, .gif, in
+     any letter case) wins over the filter; a name with another extension or none gets the
+     filter's appended. Returns the name to write; *pType the SAVE_TYPE_. */
+  static QString ResolveSaveName(const QString& sName, int FilterType, int* pType);
   /* Opens a file as Open, a recent entry or a drop does. */
   void OpenFile(const QString& sPath);
   /* Saves the current image as the save dialog would after its questions were answered
@@ -40,12 +61,18 @@ class MainWindow : public QMainWindow {
   void SaveImage(const QString& sPath, int Type, int Format, int NoPalette);
   /* Shows the current image (after a command that yields one). */
   void ShowCurrent();
+  /* Runs an image operation as the menu commands do: on the worker thread, with progress,
+     pushing the undo history when it yields a result. */
+  void RunOperation(const QString& sWhat, const std::function<IMAGE_DATA*(IMAGE_DATA*)>& pfOp) { _Apply(sWhat, pfOp); }
 
   /* How dialogs are asked; a test overrides these. */
   virtual int RunDialog(QDialog* pDlg);
   virtual QString AskOpenFile(const QString& sTitle, const QString& sDir, const QString& sFilter);
   /* pFilter: the selected filter, on input the first one proposed. */
   virtual QString AskSaveFile(const QString& sTitle, const QString& sProposed, const QStringList& Filters, QString* pFilter);
+  /* "Save changes?" (sWhy: what is about to happen, empty when the window closes):
+     QMessageBox::Save, Discard or Cancel. */
+  virtual int AskSaveChanges(const QString& sWhy);
 
  signals:
   void ErrorMessage(const QString& sText);
@@ -120,6 +147,7 @@ class MainWindow : public QMainWindow {
  protected:
   void dragEnterEvent(class QDragEnterEvent* pEvent) override;
   void dropEvent(class QDropEvent* pEvent) override;
+  void closeEvent(class QCloseEvent* pEvent) override;
 
  private:
   void _BuildMenus();
@@ -129,7 +157,13 @@ class MainWindow : public QMainWindow {
   /* Runs an operation that consumes the current image and returns its result (nullptr on
      failure, current image kept); with Push the undo history is pushed first and dropped
      again when the operation fails. */
-  void _Apply(const std::function<IMAGE_DATA*(IMAGE_DATA*)>& pfOp, bool Push = true);
+  void _Apply(const QString& sWhat, const std::function<IMAGE_DATA*(IMAGE_DATA*)>& pfOp, bool Push = true);
+  /* Runs Work on a worker thread (see above); false when the user cancelled it. Messages the
+     work reports are shown after it ended. */
+  bool _RunLong(const QString& sWhat, const std::function<void()>& Work, bool CanCancel);
+  /* Asks about unsaved changes; false when the user cancelled (or a save did not happen). */
+  bool _MaySetAside(const QString& sWhy);
+  void _SetModified(bool On);
   void _Convert(int No);
   void _Dither(int No);
   void _Reduce(int NumColors);
@@ -137,9 +171,14 @@ class MainWindow : public QMainWindow {
   bool _PathFits(const QString& sPath, int Max);
 
   ShowImage* _pView;
+  QSplitter* _pSplitter;
+  ProgressDlg* _pProgress = nullptr;
+  int _ProgressDelay = 500;
+  bool _Busy = false;
+  bool _Modified = false;
   QString _sBaseTitle;
   QMenu *_pEdit, *_pViewMenu, *_pImage;
-  QAction *_pLoadAlpha, *_pSavePalette, *_pTrans;
+  QAction *_pLoadAlpha, *_pSavePalette, *_pTrans, *_pUndo, *_pCopy;
   QAction* _apRecent[10];
 };
 

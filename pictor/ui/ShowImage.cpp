@@ -9,11 +9,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
-
-static const int _InfoWidth = 220;
+#include <vector>
 
 static QRgb _Premultiplied(COLOR c, unsigned Alpha) {
   return qPremultiply(qRgba(int(COLOR_R(c)), int(COLOR_G(c)), int(COLOR_B(c)), int(Alpha)));
@@ -65,17 +65,65 @@ static QImage _MakeTile(int Phase) {
 ShowImage::ShowImage(QWidget* pParent) : QAbstractScrollArea(pParent) {
   _aTile[0] = _MakeTile(0);
   _aTile[1] = _MakeTile(1);
-  _pInfo = new QLabel(this);
+  _pInfo = new QLabel;
   _pInfo->setObjectName("info");
   _pInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   _pInfo->setMargin(8);
   _pInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  setViewportMargins(0, 0, _InfoWidth, 0);
+  _pInfo->setMinimumWidth(_pInfo->fontMetrics().horizontalAdvance("Yes, Color: 0xFFFFFF") + 32);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setFrameShape(QFrame::NoFrame);
   connect(&_Timer, &QTimer::timeout, this, [this] { _OnTick(); });
   _Timer.start(500);
   _UpdateInfo();
+}
+
+ShowImage::~ShowImage() {
+  if (_pInfo && !_pInfo->parent()) delete _pInfo;  // nobody placed the panel
+}
+
+QWidget* ShowImage::InfoPanel() const { return _pInfo; }
+
+/* The zoom ladder: 1000 * 2^(k/6) thousandths between the limits, and the limits. */
+static const std::vector<int>& _Ladder(void) {
+  static const std::vector<int> v = [] {
+    std::vector<int> l = {ShowImage::ZOOM_MIN};
+    for (int k = -30; k <= 30; k++) {
+      int z = int(std::lround(1000.0 * std::pow(2.0, k / 6.0)));
+      if (z > ShowImage::ZOOM_MIN && z < ShowImage::ZOOM_MAX) l.push_back(z);
+    }
+    l.push_back(ShowImage::ZOOM_MAX);
+    return l;
+  }();
+  return v;
+}
+
+int ShowImage::NextZoom(int Zoom, int Direction) {
+  const std::vector<int>& l = _Ladder();
+  if (Direction > 0) {
+    auto it = std::upper_bound(l.begin(), l.end(), Zoom);
+    return it == l.end() ? int(ZOOM_MAX) : *it;
+  }
+  auto it = std::lower_bound(l.begin(), l.end(), Zoom);
+  return it == l.begin() ? int(ZOOM_MIN) : *(it - 1);
+}
+
+void ShowImage::StepZoom(int Direction) { SetZoom(NextZoom(_Zoom, Direction)); }
+
+void ShowImage::wheelEvent(QWheelEvent* pEvent) {
+  if (!(pEvent->modifiers() & Qt::ControlModifier)) {
+    _WheelRest = 0;
+    QAbstractScrollArea::wheelEvent(pEvent);
+    return;
+  }
+  pEvent->accept();
+  if (!_HasImage) return;
+  /* One step per notch (120); touchpads send smaller parts that add up. */
+  _WheelRest += pEvent->angleDelta().y();
+  int z = _Zoom;
+  for (; _WheelRest >= 120; _WheelRest -= 120) z = NextZoom(z, 1);
+  for (; _WheelRest <= -120; _WheelRest += 120) z = NextZoom(z, -1);
+  SetZoom(z, pEvent->position());
 }
 
 void ShowImage::SetImage(const IMAGE_DATA* pImage) {
@@ -102,18 +150,19 @@ void ShowImage::SetImage(const IMAGE_DATA* pImage) {
   viewport()->update();
 }
 
-void ShowImage::SetZoom(int Zoom) {
+void ShowImage::SetZoom(int Zoom) { SetZoom(Zoom, QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0)); }
+
+void ShowImage::SetZoom(int Zoom, QPointF Anchor) {
   Zoom = std::clamp(Zoom, int(ZOOM_MIN), int(ZOOM_MAX));
   if (Zoom == _Zoom) return;
-  /* Keep the image point at the centre of the viewport where it is. */
-  QSize Old = _ZoomedSize();
-  double cx = (horizontalScrollBar()->value() + viewport()->width() / 2.0) / std::max(1, Old.width());
-  double cy = (verticalScrollBar()->value() + viewport()->height() / 2.0) / std::max(1, Old.height());
+  /* The image point under the anchor, in source pixels, stays under it. */
+  const double ax = Anchor.x(), ay = Anchor.y();
+  const double sx = (horizontalScrollBar()->value() + ax) * 1000.0 / _Zoom;
+  const double sy = (verticalScrollBar()->value() + ay) * 1000.0 / _Zoom;
   _Zoom = Zoom;
   _UpdateScrollBars();
-  QSize New = _ZoomedSize();
-  horizontalScrollBar()->setValue(int(cx * New.width() - viewport()->width() / 2.0));
-  verticalScrollBar()->setValue(int(cy * New.height() - viewport()->height() / 2.0));
+  horizontalScrollBar()->setValue(int(std::lround(sx * Zoom / 1000.0 - ax)));
+  verticalScrollBar()->setValue(int(std::lround(sy * Zoom / 1000.0 - ay)));
   _UpdateInfo();
   viewport()->update();
 }
@@ -124,7 +173,7 @@ void ShowImage::SetViewOption(uint32_t ViewOption, uint32_t BkColor) {
   viewport()->update();
 }
 
-QString ShowImage::InfoText() const { return _pInfo->text(); }
+QString ShowImage::InfoText() const { return _pInfo ? _pInfo->text() : QString(); }
 
 QSize ShowImage::_ZoomedSize() const {
   if (!_HasImage) return QSize(0, 0);
@@ -144,6 +193,7 @@ void ShowImage::_UpdateScrollBars() {
 }
 
 void ShowImage::_UpdateInfo() {
+  if (!_pInfo) return;
   if (!_HasImage) {
     _pInfo->setText("No bitmap");
   } else {
@@ -161,11 +211,12 @@ void ShowImage::_OnTick() {
 
 void ShowImage::resizeEvent(QResizeEvent* pEvent) {
   QAbstractScrollArea::resizeEvent(pEvent);
-  QRect c = contentsRect();
-  _pInfo->setGeometry(c.right() + 1 - _InfoWidth, c.top(), _InfoWidth, c.height());
   _UpdateScrollBars();
 }
 
+/* A scroll repaints the whole viewport: the paint covers only what is exposed and costs well
+   under a millisecond, and on X moving the old pixels with QWidget::scroll costs more than
+   painting them anew (bench/pictor_view.sh). */
 void ShowImage::scrollContentsBy(int, int) { viewport()->update(); }
 
 void ShowImage::PaintPart(QPainter* p, const QRect& r) const {

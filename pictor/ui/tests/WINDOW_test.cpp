@@ -6,6 +6,8 @@
 #include "ERR.h"
 #include "IMAGE.h"
 #include "MainWindow.h"
+#include "OP.h"
+#include "PROGRESS.h"
 #include "REG.h"
 #include "SETTINGS.h"
 #include "ShowImage.h"
@@ -23,10 +25,18 @@
 #include <QPushButton>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QElapsedTimer>
+#include <QSplitter>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <atomic>
 
 #include <functional>
 #include <map>
@@ -36,6 +46,7 @@ using namespace testutil;
 namespace {
 
 const fs::path& kHome = PrivateConfigHome();
+const QString kBase = "Pictor (Halcor) for Nuvel V6.10";
 
 QApplication* App() {
   static int argc = 1;
@@ -69,6 +80,13 @@ struct TestWindow : MainWindow {
     proposed = prop;
     if (filter && !saveFilter.isEmpty()) *filter = saveFilter;
     return saveAnswer;
+  }
+  // "Save changes?": recorded apart from the dialogs; Discard unless a test says otherwise.
+  QStringList changeQuestions;
+  int changesAnswer = QMessageBox::Discard;
+  int AskSaveChanges(const QString& question) override {
+    changeQuestions << question;
+    return changesAnswer;
   }
 };
 
@@ -114,6 +132,8 @@ class Window : public ::testing::Test {
     UNDO_Clear();
   }
   QString Img(const char* name) { return QString::fromStdString((dir / "img" / name).string()); }
+  // The title as shown (the "[*]" placeholder stands for the mark of unsaved changes).
+  QString Title() const { return w->windowTitle().remove("[*]"); }
   void Open(const char* name) {
     w->OpenFile(Img(name));
     Pump();
@@ -156,13 +176,13 @@ TEST_F(Window, MenusShortcutsAndEnabledStates) {
       {"&File",
        {"&Open...", "&Save as...", "-", "[recent]", "[recent]", "[recent]", "[recent]", "[recent]", "[recent]", "[recent]",
         "[recent]", "[recent]", "[recent]", "-", "&Create alpha...", "&Load alpha mask...", "-",
-        "&Create animated sprite from GIF", "&Create animated cursor from GIF", "-", "Save &palette", "-", "&Options", "-",
+        "Create animated sp&rite from GIF", "Create animated c&ursor from GIF", "-", "Save &palette", "-", "Op&tions", "-",
         "&Exit"}},
       {"&Edit", {"&Undo", "&Copy", "&Paste"}},
       {"&View", {"Zoom in", "Zoom out"}},
       {"&Image",
-       {"&Transparency...", "&Convert to", "&Dither to", "&Flip", "&Rotate", "&Invert", "&Shrink", "&Reduce colors", "-",
-        "&Scale...", "-", "&Info"}},
+       {"&Transparency...", "&Convert to", "&Dither to", "&Flip", "&Rotate", "&Invert", "&Shrink", "Reduce c&olors", "-",
+        "Sc&ale...", "-", "I&nfo"}},
       {"&Help", {"Command line options...", "About..."}},
   };
   const QStringList fixed = {"BW\t\t\t(1 BPP)", "Gray4\t\t\t(2 BPP)", "Gray16\t\t\t(4 BPP)", "Gray64\t\t\t(8 BPP)",
@@ -178,7 +198,7 @@ TEST_F(Window, MenusShortcutsAndEnabledStates) {
       {"&Rotate", {QString::fromUtf8("90° CW"), QString::fromUtf8("90° CCW"), QString::fromUtf8("180°")}},
       {"&Invert", {"Indices", "Colors"}},
       {"&Shrink", {"Shrink to 50%"}},
-      {"&Reduce colors", {"Reduce to 4 colors", "Reduce to 16 colors", "Reduce to 256 colors"}},
+      {"Reduce c&olors", {"Reduce to 4 colors", "Reduce to 16 colors", "Reduce to 256 colors"}},
   };
   auto texts = [](QMenu* m) {
     QStringList l;
@@ -198,10 +218,12 @@ TEST_F(Window, MenusShortcutsAndEnabledStates) {
   }
   const std::map<std::vector<QString>, QString> shortcuts = {
       {{"&File", "&Open..."}, "Ctrl+O"}, {{"&Edit", "&Undo"}, "Ctrl+Z"},     {{"&Edit", "&Copy"}, "Ctrl+C"},
-      {{"&Edit", "&Paste"}, "Ctrl+V"},   {{"&View", "Zoom in"}, "Ctrl++"}, {{"&View", "Zoom out"}, "Ctrl+-"},
+      {{"&Edit", "&Paste"}, "Ctrl+V"},   {{"&View", "Zoom out"}, "Ctrl+-"},
   };
   for (const auto& [path, keys] : shortcuts) EXPECT_EQ(Find(path)->shortcut(), QKeySequence(keys)) << keys.toStdString();
+  EXPECT_EQ(Find({"&View", "Zoom in"})->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}));
 
+  // Without an image "&Edit" stays open for "&Paste"; "&Undo" and "&Copy" wait for an image.
   struct State {
     const char* file;  // nullptr: no image
     bool menus, loadAlpha, savePalette, trans;
@@ -210,16 +232,18 @@ TEST_F(Window, MenusShortcutsAndEnabledStates) {
       {"pal8.bmp", true, true, true, true},
       {"rgb24.bmp", true, true, true, false},  // true colour without HasTrans
   };
-  const QString base = "Pictor (Halcor) for Nuvel V6.10";
   for (const State& s : states) {
     SCOPED_TRACE(s.file ? s.file : "no image");
     if (s.file) Open(s.file);
-    for (const char* m : {"&Edit", "&View", "&Image"}) EXPECT_EQ(Find({m})->isEnabled(), s.menus) << m;
+    for (const char* m : {"&View", "&Image"}) EXPECT_EQ(Find({m})->isEnabled(), s.menus) << m;
+    EXPECT_TRUE(Find({"&Edit"})->isEnabled());
+    EXPECT_TRUE(Find({"&Edit", "&Paste"})->isEnabled());
+    EXPECT_EQ(Find({"&Edit", "&Undo"})->isEnabled(), s.menus);
+    EXPECT_EQ(Find({"&Edit", "&Copy"})->isEnabled(), s.menus);
     EXPECT_EQ(Find({"&File", "&Load alpha mask..."})->isEnabled(), s.loadAlpha);
     EXPECT_EQ(Find({"&File", "Save &palette"})->isEnabled(), s.savePalette);
     EXPECT_EQ(Find({"&Image", "&Transparency..."})->isEnabled(), s.trans);
-    EXPECT_TRUE(Find({"&Edit", "&Copy"})->isEnabled());
-    EXPECT_EQ(w->windowTitle(), s.file ? base + " - " + Img(s.file) : base);
+    EXPECT_EQ(Title(), s.file ? kBase + " - " + Img(s.file) : kBase);
   }
   EXPECT_TRUE(Find({"&Image", "&Flip", "Vertical"})->isEnabled());
   EXPECT_EQ(w->View()->sizeHint(), QSize(1500, 800));
@@ -690,8 +714,9 @@ TEST_F(Window, DropsRecentFilesAndBadInput) {
     EXPECT_TRUE(Take(IMAGE_pCurrent) == shown);
     EXPECT_EQ(w->windowTitle(), title);
   }
-  EXPECT_TRUE(messages.contains("Unsupported file type"));
-  EXPECT_TRUE(messages.contains("File not found."));
+  EXPECT_TRUE(messages.contains("\"" + Img("notes.txt") + "\": Unsupported file type"));
+  EXPECT_TRUE(messages.contains("\"" + Img("missing.bmp") + "\": File not found. (No such file or directory)"));
+  EXPECT_TRUE(messages.contains("\"" + Img("folder.bmp") + "\": A folder, not an image file."));
   // The vanished file, from its recent action: a message, and the list goes on working.
   auto recent = [&](const QString& path) -> QAction* {
     for (QAction* a : w->menuBar()->actions().first()->menu()->actions())
@@ -703,7 +728,7 @@ TEST_F(Window, DropsRecentFilesAndBadInput) {
   messages.clear();
   vanished->trigger();
   Pump();
-  EXPECT_EQ(messages, QStringList{"File not found."});
+  EXPECT_EQ(messages, QStringList{"\"" + Img("gone.bmp") + "\": File not found. (No such file or directory)"});
   fs::copy_file(dir / "img" / "pal8.bmp", dir / "img" / "a&b.bmp");
   w->OpenFile(Img("a&b.bmp"));
   w->OpenFile(Img("pal4.bmp"));
@@ -890,4 +915,479 @@ TEST_F(Window, ClipboardTextIsHandedOverAsPlainTextAtExit) {
   pClip->clear();
   UI_HandOverClipboard();
   EXPECT_TRUE(pClip->text().isEmpty());
+}
+
+// Every menu (and the two dialogs with mnemonics) gives each mnemonic letter to one entry only,
+// and the texts read as the fixed labels once the "&" is taken away.
+TEST_F(Window, MnemonicsAreDistinctInEveryMenu) {
+  auto letter = [](const QString& text) -> QChar {
+    for (int i = 0; i + 1 < text.size(); i++) {
+      if (text[i] != '&') continue;
+      if (text[i + 1] == '&') {
+        i++;
+        continue;
+      }
+      return text[i + 1].toLower();
+    }
+    return QChar();
+  };
+  auto check = [&](const QString& where, const QStringList& texts) {
+    std::map<QChar, QString> seen;
+    for (const QString& t : texts) {
+      QChar c = letter(t);
+      if (c.isNull()) continue;
+      auto [it, fresh] = seen.emplace(c, t);
+      EXPECT_TRUE(fresh) << where.toStdString() << ": '" << QString(c).toStdString() << "' in \"" << it->second.toStdString()
+                         << "\" and \"" << t.toStdString() << "\"";
+    }
+  };
+  // A recent file whose path holds '&' must not become a mnemonic either.
+  fs::copy_file(dir / "img" / "pal8.bmp", dir / "img" / "x&o.bmp");
+  w->OpenFile(Img("x&o.bmp"));
+  int menus = 0;
+  std::vector<std::pair<QString, QMenu*>> todo;
+  QStringList top;
+  for (QAction* a : w->menuBar()->actions()) {
+    top << a->text();
+    todo.push_back({a->text(), a->menu()});
+  }
+  check("menu bar", top);
+  while (!todo.empty()) {
+    auto [name, m] = todo.back();
+    todo.pop_back();
+    menus++;
+    QStringList texts;
+    for (QAction* a : m->actions()) {
+      if (a->isSeparator()) continue;
+      texts << a->text();
+      if (a->menu()) todo.push_back({a->text(), a->menu()});
+    }
+    check(name, texts);
+  }
+  EXPECT_EQ(menus, 12);  // five menus and the seven submenus of "&Image"
+  // The visible labels are the fixed ones.
+  const QStringList visible = {"Create animated sprite from GIF", "Create animated cursor from GIF", "Options",
+                               "Reduce colors", "Scale...", "Info"};
+  for (const QString& v : visible) {
+    bool found = false;
+    std::vector<QMenu*> all;
+    for (QAction* a : w->menuBar()->actions()) all.push_back(a->menu());
+    for (QMenu* m : all)
+      for (QAction* a : m->actions()) found |= QString(a->text()).remove('&') == v;
+    EXPECT_TRUE(found) << v.toStdString();
+  }
+  // Dialogs: their buttons' mnemonics.
+  auto buttons = [](QDialog* d) {
+    QStringList l;
+    for (QAbstractButton* b : d->findChildren<QAbstractButton*>()) l << b->text();
+    return l;
+  };
+  OptionsDialog options({0, 0, 0, 0, 0, 0});
+  check("Options", buttons(&options));
+  ScaleDlg scale(10, 10);
+  check("Scale Image", buttons(&scale));
+  EXPECT_EQ(scale.pPercent->text().remove('&'), "Percent");
+}
+
+// Save as: a typed name with a known extension chooses the type whatever the filter; another
+// extension, or none, gets the filter's appended. The files equal the batch's of that type.
+TEST_F(Window, SaveAsTypeFollowsTheTypedExtension) {
+  struct Case {
+    const char* filter;
+    const char* typed;
+    const char* written;  // name of the file that must appear
+    int format;           // C and DTA: the format answered; 0: no format question
+    const char* batch;    // the batch save of the same type
+  } cases[] = {
+      {"C files (*.c)", "x.dta", "x.dta", 8, ",3,8"},
+      {"C files (*.c)", "x.PNG", "x.PNG", 0, ",5"},
+      {"PNG files (*.png)", "x.c", "x.c", 8, ",1,8"},
+      {"GIF files (*.gif)", "x.Bmp", "x.Bmp", 0, ",2"},
+      {"PNG files (*.png)", "x.foo", "x.foo.png", 0, ",5"},
+      {"BMP files (*.bmp)", "noext", "noext.bmp", 0, ",2"},
+      {"DTA files (*.dta)", ".hidden", ".hidden.dta", 8, ",3,8"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.filter) + " + " + c.typed);
+    fs::path wdir = dir / ("w" + std::to_string(n)), bdir = dir / ("b" + std::to_string(n));
+    n++;
+    fs::create_directories(wdir);
+    fs::create_directories(bdir);
+    IMAGE_SetCurrent(nullptr);
+    Open("rgb24.bmp");
+    w->asked.clear();
+    w->saveFilter = c.filter;
+    w->saveAnswer = QString::fromStdString((wdir / c.typed).string());
+    bool asC = false;
+    w->onDialog = [&](QDialog* d) {
+      auto* spec = qobject_cast<SpecDlg*>(d);
+      if (!spec) return int(QDialog::Rejected);
+      for (int i = 0; i < spec->List()->count(); i++) {
+        asC |= spec->List()->item(i)->data(Qt::UserRole).toInt() == 99;  // offered only for C files
+        if (spec->List()->item(i)->data(Qt::UserRole).toInt() == c.format) spec->List()->setCurrentRow(i);
+      }
+      return int(QDialog::Accepted);
+    };
+    w->OnSaveAs();
+    Pump();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_EQ(w->asked.contains("SpecDlg"), c.format != 0);
+    EXPECT_EQ(asC, std::string(c.batch).rfind(",1,", 0) == 0);
+    std::vector<std::string> files;
+    for (auto& e : fs::directory_iterator(wdir)) files.push_back(e.path().filename().string());
+    ASSERT_EQ(files, std::vector<std::string>{c.written});
+    // The batch, told the type explicitly, writes the same bytes under the same name.
+    RunResult r = Batch({(dir / "img" / "rgb24.bmp").string(), "-saveas" + (bdir / c.written).string() + c.batch, "-exit"}, bdir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(fs::exists(bdir / c.written));
+    EXPECT_TRUE(ReadBytes(wdir / c.written) == ReadBytes(bdir / c.written));
+  }
+}
+
+// Ctrl+V pastes into an empty window; after a paste the title names no file, and a later paste
+// over an opened file drops that file's name.
+TEST_F(Window, PasteIntoAnEmptyWindowAndTheTitle) {
+  w->show();
+  QApplication::setActiveWindow(w.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  QImage pic(5, 3, QImage::Format_ARGB32);
+  pic.fill(qRgba(10, 200, 30, 255));
+  pic.setPixel(4, 2, qRgba(250, 0, 0, 255));
+  QApplication::clipboard()->setImage(pic);
+  ASSERT_EQ(IMAGE_pCurrent, nullptr);
+  QTest::keyClick(w.get(), Qt::Key_V, Qt::ControlModifier);
+  Pump();
+  ASSERT_NE(IMAGE_pCurrent, nullptr);
+  EXPECT_EQ(IMAGE_pCurrent->xSize, 5);
+  EXPECT_EQ(IMAGE_pCurrent->ySize, 3);
+  EXPECT_EQ(IMAGE_GetColor(IMAGE_pCurrent, 4, 2) & 0xFFFFFF, 0x0000FAu);  // red in bits 0-7
+  EXPECT_EQ(Title(), kBase);
+  EXPECT_TRUE(w->IsModified());
+  Open("pal4.bmp");
+  EXPECT_EQ(Title(), kBase + " - " + Img("pal4.bmp"));
+  QTest::keyClick(w.get(), Qt::Key_V, Qt::ControlModifier);
+  Pump();
+  EXPECT_EQ(IMAGE_pCurrent->xSize, 5);
+  EXPECT_EQ(Title(), kBase);
+  EXPECT_FALSE(Title().contains("pal4"));
+  // The save proposal of a pasted image names no old file either.
+  w->saveAnswer.clear();
+  w->OnSaveAs();
+  EXPECT_FALSE(w->proposed.contains("pal4")) << w->proposed.toStdString();
+  EXPECT_TRUE(w->proposed.endsWith("/image.c")) << w->proposed.toStdString();
+}
+
+// Unsaved changes are asked about before the window closes (Exit and the window's close
+// button alike) and before another image replaces them: Cancel keeps everything, Discard goes
+// on, Save saves first and goes on only when the save happened.
+TEST_F(Window, UnsavedChangesAreAskedAbout) {
+  w->show();
+  Open("pal4.bmp");
+  // Nothing changed: no question.
+  EXPECT_TRUE(w->close());
+  EXPECT_TRUE(w->changeQuestions.isEmpty());
+  w->show();
+  w->OnFlipH();
+  ASSERT_TRUE(w->IsModified());
+  EXPECT_TRUE(w->windowTitle().contains("[*]") && w->isWindowModified());
+  struct Step {
+    std::function<bool()> act;  // true: the window closed / the new image came
+    int answer;
+    const char* saveTo;  // the save dialog's answer ("" cancels it)
+    bool goesOn;
+  } steps[] = {
+      {[&] { return w->close(); }, QMessageBox::Cancel, "", false},
+      {[&] { w->OnExit(); return !w->isVisible(); }, QMessageBox::Cancel, "", false},
+      {[&] { return w->close(); }, QMessageBox::Save, "", false},  // save cancelled: stays
+      {[&] { w->OpenFile(Img("pal8.bmp")); return IMAGE_pCurrent->NumColors == 252; }, QMessageBox::Cancel, "", false},
+      {[&] { return w->close(); }, QMessageBox::Save, "saved.bmp", true},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.answer);
+    w->show();
+    w->changeQuestions.clear();
+    w->changesAnswer = st.answer;
+    w->saveFilter = "BMP files (*.bmp)";
+    w->saveAnswer = *st.saveTo ? QString::fromStdString((dir / st.saveTo).string()) : QString();
+    EXPECT_EQ(st.act(), st.goesOn);
+    EXPECT_EQ(w->changeQuestions.size(), 1);
+  }
+  ASSERT_TRUE(fs::exists(dir / "saved.bmp"));
+  EXPECT_FALSE(w->IsModified());
+  // Saved: no question any more; a change and Discard lets the next image in.
+  w->show();
+  w->changeQuestions.clear();
+  EXPECT_TRUE(w->close());
+  EXPECT_TRUE(w->changeQuestions.isEmpty());
+  w->show();
+  w->OnRotate180();
+  w->changesAnswer = QMessageBox::Discard;
+  w->OpenFile(Img("pal8.bmp"));
+  EXPECT_EQ(w->changeQuestions.size(), 1);
+  EXPECT_EQ(IMAGE_pCurrent->NumColors, 252u);
+  EXPECT_FALSE(w->IsModified());
+}
+
+// Zoom: Ctrl++ and Ctrl+= step along a multiplicative ladder (1.0 to 25.0 in 28 steps, each
+// at most 13 % larger); Ctrl+wheel zooms about the mouse, the keys about the centre; the
+// wheel without Ctrl scrolls.
+TEST_F(Window, ZoomKeysWheelAndAnchor) {
+  w->resize(1200, 700);
+  w->show();
+  QApplication::setActiveWindow(w.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  Open("rgb24.bmp");  // 127 x 64
+  ShowImage* v = w->View();
+  int steps = 0, prev = v->Zoom();
+  while (v->Zoom() < 25000 && steps < 100) {
+    QTest::keyClick(w.get(), steps % 2 ? Qt::Key_Equal : Qt::Key_Plus, Qt::ControlModifier);
+    steps++;
+    EXPECT_GT(v->Zoom(), prev);
+    EXPECT_LE(v->Zoom(), prev * 113 / 100 + 1) << prev;
+    prev = v->Zoom();
+  }
+  EXPECT_EQ(v->Zoom(), 25000);
+  EXPECT_GE(steps, 25);
+  EXPECT_LE(steps, 32);
+  for (int i = 0; i < steps; i++) QTest::keyClick(w.get(), Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_EQ(v->Zoom(), 1000);  // the ladder passes through 1.0 both ways
+  // The image point under a position, in source pixels.
+  auto under = [&](QPointF p) {
+    return QPointF((v->horizontalScrollBar()->value() + p.x()) * 1000.0 / v->Zoom(),
+                   (v->verticalScrollBar()->value() + p.y()) * 1000.0 / v->Zoom());
+  };
+  auto wheel = [&](QPointF pos, int delta, Qt::KeyboardModifiers mods) {
+    QWheelEvent e(pos, v->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v->viewport(), &e);
+  };
+  v->SetZoom(16000);  // on the ladder: three steps in and three out come back to it
+  v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->maximum() / 2);
+  v->verticalScrollBar()->setValue(v->verticalScrollBar()->maximum() / 2);
+  const QPointF mouse(300.5, 200.5);
+  for (int i = 0; i < 6; i++) {
+    QPointF before = under(mouse);
+    wheel(mouse, i < 3 ? 120 : -120, Qt::ControlModifier);
+    QPointF after = under(mouse);
+    EXPECT_NEAR(after.x(), before.x(), 1000.0 / v->Zoom()) << i;
+    EXPECT_NEAR(after.y(), before.y(), 1000.0 / v->Zoom()) << i;
+  }
+  EXPECT_EQ(v->Zoom(), 16000);
+  // Half notches add up.
+  wheel(mouse, 60, Qt::ControlModifier);
+  EXPECT_EQ(v->Zoom(), 16000);
+  wheel(mouse, 60, Qt::ControlModifier);
+  EXPECT_GT(v->Zoom(), 16000);
+  // The keys keep the centre.
+  const QPointF centre(v->viewport()->width() / 2.0, v->viewport()->height() / 2.0);
+  QPointF before = under(centre);
+  w->OnZoomIn();
+  EXPECT_NEAR(under(centre).x(), before.x(), 1000.0 / v->Zoom());
+  EXPECT_NEAR(under(centre).y(), before.y(), 1000.0 / v->Zoom());
+  // Without Ctrl the wheel scrolls and the zoom stays.
+  const int zoom = v->Zoom(), top = v->verticalScrollBar()->value();
+  wheel(mouse, -120, Qt::NoModifier);
+  EXPECT_EQ(v->Zoom(), zoom);
+  EXPECT_GT(v->verticalScrollBar()->value(), top);
+}
+
+// The scroll bars belong to the image area: the information panel stands beside the view,
+// right of its vertical scroll bar; the splitter between them keeps its place across runs, as
+// the window keeps its size.
+TEST_F(Window, ScrollBarsAtTheImageAndRememberedLayout) {
+  w->resize(1200, 700);
+  w->show();
+  Open("rgb24.bmp");
+  w->View()->SetZoom(25000);
+  Pump();
+  QScrollBar* bar = w->View()->verticalScrollBar();
+  QWidget* info = w->View()->InfoPanel();
+  ASSERT_TRUE(bar->isVisible());
+  ASSERT_TRUE(info->isVisible());
+  const int barRight = bar->mapTo(w.get(), QPoint(bar->width(), 0)).x();
+  const int infoLeft = info->mapTo(w.get(), QPoint(0, 0)).x();
+  EXPECT_LE(barRight, infoLeft);
+  EXPECT_LE(infoLeft - barRight, 12);  // only the splitter's handle between them
+  EXPECT_EQ(bar->mapTo(w.get(), QPoint(0, 0)).x() + bar->width(),
+            w->View()->mapTo(w.get(), QPoint(w->View()->width(), 0)).x());  // at the view's right edge
+  EXPECT_TRUE(w->View()->InfoText().contains("Zoom:\n  25.0"));
+  // A new layout (within the small screen of the offscreen platform), kept for the next window.
+  w->resize(700, 450);
+  w->Splitter()->setSizes({400, 290});
+  Pump();
+  const QList<int> sizes = w->Splitter()->sizes();
+  const QSize size = w->size();
+  w->close();
+  w = std::make_unique<TestWindow>();
+  w->show();
+  Pump();
+  EXPECT_EQ(w->size(), size);
+  EXPECT_EQ(w->Splitter()->sizes(), sizes);
+}
+
+// Messages for bad files name the file and keep the fixed texts; the window shows them in a
+// message box with an icon; the batch writes them to its log and stderr.
+TEST_F(Window, MessagesNameTheBadFile) {
+  WriteText(dir / "img" / "short.png", "hello world\n");  // 12 bytes of text
+  WriteBytes(dir / "img" / "empty.bmp", {});
+  std::string text;
+  while (text.size() < 3000) text += "Just some text that is not a picture at all.\n";
+  WriteText(dir / "img" / "text.png", text);
+  struct Case {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"short.png", "File too short (truncated ?)"},
+      {"empty.bmp", "File too short (truncated ?)"},
+      {"text.png", "No Bitmap"},
+      {"nonexist.png", "File not found. (No such file or directory)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    messages.clear();
+    w->OpenFile(Img(c.file));
+    Pump();
+    EXPECT_EQ(messages, QStringList{"\"" + Img(c.file) + "\": " + c.message});
+    // The batch: the same text with the name as given.
+    fs::remove(dir / "img" / "Pictor.log");
+    RunResult r = Batch({c.file, "-exit"}, dir / "img");
+    EXPECT_EQ(r.err, "\"" + std::string(c.file) + "\": " + c.message + "\n");
+    EXPECT_EQ(ReadText(dir / "img" / "Pictor.log"), "\"" + std::string(c.file) + "\": " + c.message);
+    EXPECT_EQ(r.exitCode, std::string(c.file) == "nonexist.png" ? 21 : 1);
+  }
+  // Shown for real: a warning box with the text.
+  MSG_SetCapture(nullptr);
+  w->show();
+  QString shown;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int width = 0;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    shown = box->text();
+    icon = box->icon();
+    width = box->width();
+    box->accept();
+    poll.stop();
+  });
+  poll.start();
+  w->OpenFile(Img("text.png"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 3000)) << "no message box";
+  EXPECT_EQ(shown, "\"" + Img("text.png") + "\": No Bitmap");
+  EXPECT_EQ(icon, QMessageBox::Warning);
+  EXPECT_GE(width, 600);
+}
+
+// Long work runs off the window's thread: after the delay a modal progress dialog shows how
+// far the work is; Cancel stops it and leaves the image, the undo history and the saved state
+// as they were. Work that ends normally replaces the image as before.
+TEST_F(Window, LongWorkShowsProgressAndCancelKeepsTheImage) {
+  w->show();
+  Open("pal8.bmp");
+  const Snap before = Take(IMAGE_pCurrent);
+  w->SetProgressDelay(100);
+  // Work that reports its steps and stops when cancelled, as the long operations do.
+  std::atomic<bool> stopped{false};
+  auto slow = [&](IMAGE_DATA* p) -> IMAGE_DATA* {
+    PROGRESS_Begin("Slow step", 1000);
+    for (int i = 0; i < 1000; i++) {
+      OP_FlipH(p);  // changes the image it got on every step
+      if (!PROGRESS_Step(uint64_t(i))) {
+        stopped = true;
+        PROGRESS_End();
+        return nullptr;
+      }
+      QThread::msleep(5);
+    }
+    PROGRESS_End();
+    return p;
+  };
+  int ticks = 0, permille = -1;
+  bool modal = false;
+  QString text, heading;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    ticks++;  // the window's own thread goes on running
+    ProgressDlg* d = w->Progress();
+    if (!d || !d->isVisible()) return;
+    modal = d->isModal() || d->windowModality() != Qt::NonModal;
+    permille = d->Permille();
+    text = d->Text();
+    if (!d->WasCancelled()) heading = d->Heading();
+    if (permille > 50) QTest::mouseClick(d->CancelButton(), Qt::LeftButton);
+  });
+  poll.start();
+  QElapsedTimer t;
+  t.start();
+  w->RunOperation("Slow work", slow);
+  poll.stop();
+  EXPECT_TRUE(stopped);
+  EXPECT_LT(t.elapsed(), 4000);  // cancelled well before the 5 s the work would take
+  EXPECT_GT(permille, 50);
+  EXPECT_EQ(text, "Slow step");
+  EXPECT_EQ(heading, "Slow work...");
+  EXPECT_TRUE(modal);
+  EXPECT_GT(ticks, 5);
+  EXPECT_TRUE(Take(IMAGE_pCurrent) == before);
+  EXPECT_EQ(UNDO_GetSlot(0), nullptr);
+  EXPECT_FALSE(w->IsModified());
+  EXPECT_EQ(w->Progress(), nullptr);
+
+  // Cancelled as the work was about to end: its result is dropped all the same.
+  auto quick = [&](IMAGE_DATA* p) -> IMAGE_DATA* {
+    QThread::msleep(400);
+    return OP_FlipV(p);
+  };
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (w->Progress() && w->Progress()->isVisible()) w->Progress()->Cancel();
+  });
+  poll.start();
+  w->RunOperation("Quick work", quick);
+  poll.stop();
+  EXPECT_TRUE(Take(IMAGE_pCurrent) == before);
+  EXPECT_EQ(UNDO_GetSlot(0), nullptr);
+
+  // A real command on a big image (dithering 4 million pixels): cancelled as soon as its
+  // dialog shows, the image stays; run to its end, the result comes with undo.
+  IMAGE_DATA* noise = IMAGE_Create(2000, 2000, 0);
+  ASSERT_NE(noise, nullptr);
+  uint32_t seed = 12345;
+  for (int y = 0; y < 2000; y++)
+    for (int x = 0; x < 2000; x++) {
+      seed = seed * 1103515245u + 12345u;
+      IMAGE_SetPixel(noise, x, y, (seed >> 8) & 0xFFFFFF);
+    }
+  IMAGE_SetCurrent(noise);
+  w->ShowCurrent();
+  UNDO_Clear();
+  const Snap big = Take(IMAGE_pCurrent);
+  w->SetProgressDelay(0);
+  bool sawDialog = false;
+  poll.disconnect();
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (w->Progress() && w->Progress()->isVisible()) {
+      sawDialog = true;
+      w->Progress()->Cancel();
+    }
+  });
+  poll.start();
+  w->OnDithGray4();
+  poll.stop();
+  EXPECT_TRUE(sawDialog);
+  EXPECT_TRUE(Take(IMAGE_pCurrent) == big);
+  EXPECT_EQ(UNDO_GetSlot(0), nullptr);
+  poll.disconnect();
+  sawDialog = false;
+  QObject::connect(&poll, &QTimer::timeout, [&] { sawDialog |= w->Progress() && w->Progress()->isVisible(); });
+  poll.start();
+  w->OnDithGray4();
+  poll.stop();
+  EXPECT_TRUE(sawDialog);
+  EXPECT_EQ(IMAGE_pCurrent->NumColors, 4u);
+  ASSERT_NE(UNDO_GetSlot(0), nullptr);
+  EXPECT_TRUE(Take(UNDO_GetSlot(0)) == big);
+  EXPECT_TRUE(w->IsModified());
 }
