@@ -10,14 +10,11 @@ target_include_directories(nuvel_sim PUBLIC "${NUVEL_SIM_DIR}" "${NUVEL_SIM_DIR}
   "${NUVEL_PLATFORM_DIR}/sharedmem" "${NUVEL_PLATFORM_DIR}/presence")
 target_link_libraries(nuvel_sim PUBLIC nuvel_corelib rt)
 
-# The sample application with the converted assets kept beside it (demo/app/generated; the
-# demo converts them afresh and builds the same sources by hand).
-set(NUVEL_APP_DIR "${CMAKE_SOURCE_DIR}/demo/app")
-add_library(nuvel_sample_app STATIC "${NUVEL_APP_DIR}/APP.cpp" "${NUVEL_APP_DIR}/APP_Objects.cpp"
-  "${NUVEL_APP_DIR}/APP_Screens.cpp" "${NUVEL_APP_DIR}/generated/logo_dta.c"
-  "${NUVEL_APP_DIR}/generated/DejaVu16_xbf.c")
-target_include_directories(nuvel_sample_app PUBLIC "${NUVEL_APP_DIR}" "${CMAKE_SOURCE_DIR}/target/GUI/Kivo"
-  PRIVATE "${NUVEL_APP_DIR}/generated")
+# The sample application; its assets are converted by the build (demo/app/App.cmake).
+include("${CMAKE_SOURCE_DIR}/demo/app/App.cmake")
+add_library(nuvel_sample_app STATIC ${NUVEL_APP_SOURCES})
+nuvel_sample_assets(nuvel_sample_app)
+target_include_directories(nuvel_sample_app PUBLIC "${NUVEL_APP_DIR}" "${CMAKE_SOURCE_DIR}/target/GUI/Kivo")
 target_compile_options(nuvel_sample_app PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${NUVEL_TARGET_CXX_FLAGS}>)
 target_link_libraries(nuvel_sample_app PUBLIC nuvel_target nuvel_corelib)
 nuvel_add_program(nuvel_sample_sim SOURCES "${NUVEL_APP_DIR}/APP_SimMain.cpp"

@@ -3,26 +3,18 @@
  * items (item 0 the screen window, then the objects with their layout rules), the setup items
  * (colours, texts, images, the switch's bitmaps), the actions (a button released: the runtime
  * shifts to another screen) and the swipe record (dragged sideways, the neighbour screen comes
- * along). The resources are the converted assets (see convert.sh): the streamed bitmap of the
+ * along). The resources are the converted assets (App.cmake): the streamed bitmap of the
  * logo (Pictor), the XBF font DejaVu Sans 16 (Glyvex) and the strings (Textor), all carried in
  * memory.
  */
 #include "APP.h"
 
+/* The converted assets, built from demo/app/assets and demo/samples by the build (App.cmake). */
 extern "C" const unsigned char acLogo_dta[];
 extern "C" const unsigned char acDejaVu16_xbf[];
+extern "C" const char acGreeting[], acNext[], acBack[];
 
 namespace {
-
-const char acGreeting[] =
-#include "greeting.c"
-    ;
-const char acNext[] =
-#include "next.c"
-    ;
-const char acBack[] =
-#include "back.c"
-    ;
 
 /* Layout records: the whole display (the screens); a fixed-size rectangle at x, y of the parent
    (so that objects move with their screen when it shifts or is swiped); the whole parent. */
