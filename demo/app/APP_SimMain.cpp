@@ -3,9 +3,12 @@
  * the shared-memory section NuvelView reads, the viewer's mouse as pointer input. It prints
  * "ready" once the sections are published, "screen N" after every screen change (by a button
  * or a swipe) and "click ID" for every release on a button or the switch, and ends on SIGINT, SIGTERM or SIGHUP (or after --exit-after
- * milliseconds), removing its sections.
+ * milliseconds), removing its sections. With --script it runs a pointer script instead
+ * (APP_Script.h) on the virtual clock, without publishing, and writes the layer's pixels after
+ * every step as DIR/NNN.ppm: the frames the board image is compared with.
  */
 #include "APP.h"
+#include "APP_Script.h"
 #include "SIM.h"
 
 #include "GUI_Timer.h"
@@ -57,11 +60,57 @@ void Bench(int NumChanges) {
               NumChanges, Frames, tEffect, fEffect, fCopy, fEffect / fCopy);
 }
 
+unsigned SectionPixel(int x, int y, void *p) {
+  const unsigned char *pPix = (const unsigned char *)p;
+  int Stride;
+  SIM_GetLayerPixels(0, &Stride);
+  const unsigned char *q = pPix + (size_t)y * Stride + (size_t)x * 4;
+  return (unsigned)q[2] << 16 | (unsigned)q[1] << 8 | q[0];
+}
+
+/* The script mode: every step, then the layer's pixels as a frame. */
+int RunScript(const char *sScript, const char *sFrames) {
+  char *pText = APP_ReadText(sScript);
+  if (!pText) {
+    std::fprintf(stderr, "nuvel_sample_sim: cannot read the script %s\n", sScript);
+    return 1;
+  }
+  static APP_STEP aStep[1000];
+  char acError[160];
+  int NumSteps = APP_ParseScript(pText, aStep, 1000, acError, sizeof acError);
+  std::free(pText);
+  if (NumSteps < 0) {
+    std::fprintf(stderr, "nuvel_sample_sim: %s: %s\n", sScript, acError);
+    return 1;
+  }
+  unsigned char *pPixels = SIM_GetLayerPixels(0, nullptr);
+  for (int i = 0; i < NumSteps; i++) {
+    if (APP_RunStep(&aStep[i])) {
+      std::fprintf(stderr, "nuvel_sample_sim: the first screen cannot be created\n");
+      return 1;
+    }
+    char acPath[4096];
+    std::snprintf(acPath, sizeof acPath, "%s/%03d.ppm", sFrames, i);
+    if (APP_WriteFrame(acPath, SectionPixel, pPixels)) {
+      std::fprintf(stderr, "nuvel_sample_sim: cannot write %s\n", acPath);
+      return 1;
+    }
+  }
+  std::printf("script %s: %d steps, frames in %s\n", sScript, NumSteps, sFrames);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   long ExitAfter = -1, BenchChanges = 0, CycleMs = 0;
+  const char *sScript = nullptr, *sFrames = nullptr;
   for (int i = 1; i < argc; i++) {
+    if ((!std::strcmp(argv[i], "--script") || !std::strcmp(argv[i], "--frames")) && i + 1 < argc) {
+      (argv[i][2] == 's' ? sScript : sFrames) = argv[i + 1];
+      i++;
+      continue;
+    }
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
       std::printf(
           "usage: nuvel_sample_sim [--exit-after MS]\n"
@@ -73,7 +122,9 @@ int main(int argc, char **argv) {
           "  --exit-after MS   end after MS milliseconds\n"
           "  --cycle MS        change to the next screen by itself every MS milliseconds\n"
           "  --bench N         make N screen changes at full speed, print frames per second\n"
-          "                    beside a plain section copy per frame, and end\n");
+          "                    beside a plain section copy per frame, and end\n"
+          "  --script FILE --frames DIR   run the pointer script FILE on the virtual clock\n"
+          "                    (no viewer), write the display after each step as DIR/NNN.ppm\n");
       return 0;
     }
     if (!std::strcmp(argv[i], "--version")) {
@@ -97,6 +148,10 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "nuvel_sample_sim: unknown argument %s (see --help)\n", argv[i]);
     return 2;
   }
+  if (!sScript != !sFrames) {
+    std::fprintf(stderr, "nuvel_sample_sim: --script and --frames go together (see --help)\n");
+    return 2;
+  }
   GUI_DEVICE_CreateAndLink(&GUIDRV_Sim_API, &LCD_API_ColorConv_M888, 0, 0);
   LCD_SetSizeEx(0, APP_XSIZE, APP_YSIZE);
   SIM_SetCompositeBk(0x202020);
@@ -104,6 +159,14 @@ int main(int argc, char **argv) {
   if (!SIM_GetLayerPixels(0, nullptr)) {
     std::fprintf(stderr, "nuvel_sample_sim: the display section cannot be created\n");
     return 1;
+  }
+  if (sScript) {
+    int rc = RunScript(sScript, sFrames);
+    APP_Exit();
+    GUI_Exit();
+    WM_Exit();
+    SIM_End();
+    return rc;
   }
   if (SIM_Start()) {
     std::fprintf(stderr, "nuvel_sample_sim: cannot publish the simulation (is another one running?)\n");
