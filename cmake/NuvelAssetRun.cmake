@@ -6,9 +6,12 @@
 # name, the input's name and the program's own message.
 include("${JOB}")
 
+# The message on one line (not wrapped), then the failure.
 function(_fail what)
   file(REMOVE "${OUT}")
-  message(FATAL_ERROR "${FN}: ${INPUT}: ${what}")
+  string(REGEX REPLACE "\n+" "; " what "${what}")
+  message(NOTICE "${FN}: ${INPUT}: ${what}")
+  message(FATAL_ERROR "${FN}: ${INPUT} was not converted")
 endfunction()
 
 if(NOT EXISTS "${TOOL}")
