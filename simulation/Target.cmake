@@ -12,7 +12,7 @@ target_link_libraries(nuvel_sim PUBLIC nuvel_corelib rt)
 
 # The sample application; its assets are converted by the build (demo/app/App.cmake).
 include("${CMAKE_SOURCE_DIR}/demo/app/App.cmake")
-add_library(nuvel_sample_app STATIC ${NUVEL_APP_SOURCES})
+add_library(nuvel_sample_app STATIC ${NUVEL_APP_SOURCES} ${NUVEL_APP_SCRIPT_SOURCES})
 nuvel_sample_assets(nuvel_sample_app)
 target_include_directories(nuvel_sample_app PUBLIC "${NUVEL_APP_DIR}" "${CMAKE_SOURCE_DIR}/target/GUI/Kivo")
 target_compile_options(nuvel_sample_app PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${NUVEL_TARGET_CXX_FLAGS}>)

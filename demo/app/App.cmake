@@ -7,7 +7,10 @@
 # nuvel_sample_assets(TARGET) adds them to TARGET (one per build folder).
 set(NUVEL_APP_DIR "${CMAKE_SOURCE_DIR}/demo/app")
 set(NUVEL_APP_SOURCES "${NUVEL_APP_DIR}/APP.cpp" "${NUVEL_APP_DIR}/APP_Objects.cpp"
-  "${NUVEL_APP_DIR}/APP_Screens.cpp" "${NUVEL_APP_DIR}/APP_Script.cpp")
+  "${NUVEL_APP_DIR}/APP_Screens.cpp")
+# The pointer script (file access through the C library): for the simulation and the emulated
+# board, not for a product.
+set(NUVEL_APP_SCRIPT_SOURCES "${NUVEL_APP_DIR}/APP_Script.cpp")
 function(nuvel_sample_assets target)
   nuvel_add_bitmap(${target} "${CMAKE_SOURCE_DIR}/demo/samples/logo.bmp" NAME acLogo_dta
     PALETTE rgb FORMAT 24 STREAMED)

@@ -5,7 +5,8 @@
 # script and compares every frame (demo/app/board-road.sh); the simulation comes from the
 # target-i386 tree (NUVEL_SAMPLE_SIM), which ./nuvel test builds first.
 include("${CMAKE_SOURCE_DIR}/demo/app/App.cmake")
-add_executable(nuvel_sample_board ${NUVEL_APP_SOURCES} "${NUVEL_APP_DIR}/APP_EvalMain.cpp")
+add_executable(nuvel_sample_board ${NUVEL_APP_SOURCES} ${NUVEL_APP_SCRIPT_SOURCES}
+  "${NUVEL_APP_DIR}/APP_EvalMain.cpp")
 nuvel_sample_assets(nuvel_sample_board)
 target_include_directories(nuvel_sample_board PRIVATE "${NUVEL_APP_DIR}" "${CMAKE_SOURCE_DIR}/target/GUI/Kivo"
   "${CMAKE_SOURCE_DIR}/target/GUI/DisplayDriver" "${CMAKE_SOURCE_DIR}/target/testbench" "${CMAKE_SOURCE_DIR}/bench")
