@@ -17,6 +17,9 @@
 #   font            GUI_CONST_STORAGE GUI_FONT NAME
 #   font XBF        const unsigned char NAME[], const unsigned NAME_Size (the external binary font)
 #   text            const char NAME[] (the text as UTF-8 C string literals; default ac<base name>)
+#   screens         <name>_screens.c and <name>_screens.h as scenor writes them (<name>: the
+#                   description's app.name, else its file name without extension); the folder
+#                   of the header is added to the target's include path
 # The generated file is <binary dir>/nuvel_assets/<NAME>.c, made again when its input (the
 # image, a custom palette, the font file, the pattern file, the text), its options or the
 # converting program change, and only then. A conversion that fails stops the build with the
@@ -222,4 +225,62 @@ function(nuvel_add_text target file)
   _nuvel_asset_paths(nuvel_add_text "${P_NAME}" out work)
   _nuvel_asset_command(${target} nuvel_add_text textor "${out}" "${work}" "${file}"
     "set(KIND text)\nset(NAME ${P_NAME})\n")
+endfunction()
+
+# The name scenor gives its outputs: app.name of the description, else the file's stem. Read
+# here with a plain scan of the [app] table (a basic string on one line); the conversion checks
+# that scenor wrote what was expected and asks for a new configuration when the name changed.
+function(_nuvel_screens_name file out_var)
+  get_filename_component(name "${file}" NAME_WE)
+  if(EXISTS "${file}")
+    file(STRINGS "${file}" lines)
+    set(in_app FALSE)
+    foreach(l IN LISTS lines)
+      if(l MATCHES "^[ \t]*\\[([^]]*)\\]")
+        string(STRIP "${CMAKE_MATCH_1}" table)
+        if(table STREQUAL "app")
+          set(in_app TRUE)
+        else()
+          set(in_app FALSE)
+        endif()
+      elseif(in_app AND l MATCHES "^[ \t]*name[ \t]*=[ \t]*\"([^\"]*)\"")
+        set(name "${CMAKE_MATCH_1}")
+      elseif(in_app AND l MATCHES "^[ \t]*name[ \t]*=[ \t]*'([^']*)'")
+        set(name "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+  endif()
+  set(${out_var} "${name}" PARENT_SCOPE)
+endfunction()
+
+function(nuvel_add_screens target description)
+  if(ARGN)
+    message(FATAL_ERROR "nuvel_add_screens: unknown arguments: ${ARGN}")
+  endif()
+  get_filename_component(description "${description}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  _nuvel_screens_name("${description}" name)
+  _nuvel_find_tool(scenor)
+  _nuvel_asset_paths(nuvel_add_screens "${name}_screens" out work)
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/nuvel_assets")
+  set(header "${dir}/${name}_screens.h")
+  set(depfile "${work}/screens.d")
+  set(depends "${description}" "${NUVEL_ASSETS_RUN}" "${work}/job.cmake")
+  if(EXISTS "${NUVEL_SCENOR}")
+    list(APPEND depends "${NUVEL_SCENOR}")
+  endif()
+  file(WRITE "${work}/job.cmake.new"
+    "set(FN nuvel_add_screens)\nset(TOOL [==[${NUVEL_SCENOR}]==])\nset(TOOLNAME scenor)\n"
+    "set(INPUT [==[${description}]==])\nset(OUT [==[${out}]==])\nset(WORK [==[${work}]==])\n"
+    "set(KIND screens)\nset(NAME ${name})\nset(HEADER [==[${header}]==])\nset(DEPFILE [==[${depfile}]==])\n")
+  configure_file("${work}/job.cmake.new" "${work}/job.cmake" COPYONLY)
+  file(RELATIVE_PATH rel "${CMAKE_BINARY_DIR}" "${out}")
+  # The images and fonts the description names come from scenor's make rule.
+  add_custom_command(OUTPUT "${out}" "${header}"
+    COMMAND "${CMAKE_COMMAND}" -DJOB=${work}/job.cmake -P "${NUVEL_ASSETS_RUN}"
+    DEPENDS ${depends}
+    DEPFILE "${depfile}"
+    COMMENT "scenor: ${rel}"
+    VERBATIM)
+  target_sources(${target} PRIVATE "${out}" "${header}")
+  target_include_directories(${target} PRIVATE "${dir}")
 endfunction()
