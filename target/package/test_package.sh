@@ -4,8 +4,8 @@
 # from the PATH: the host build's bin/), linked with the evaluation core and the emulated
 # board's support into a full image, which then runs on the emulated board. Then what each
 # change rebuilds: nothing without a change (no converter runs), one touched image only that
-# image's C file (converted and compiled, then the link), and a broken image fails the build
-# naming the file.
+# image's C file (converted and compiled, then the link), a touched palette file only the image
+# converted into it, and a broken image fails the build naming the file.
 #   test_package.sh BUILD_DIR TARGET_SOURCE_DIR NM HOST_BIN
 set -eu
 BUILD=$1 SRC=$2 NM=$3 HOST_BIN=$4
@@ -32,7 +32,7 @@ cmake --build "$WORK/fw" >"$WORK/build.log" 2>&1 || { cat "$WORK/build.log"; exi
 FW="$WORK/fw/firmware.elf"
 "$NM" --defined-only "$FW" | grep -q ' [DRTdrt] GUIDRV_SPage_4C1_API$' || { echo "driver table not linked"; exit 1; }
 "$NM" --defined-only "$FW" | grep -q ' [Tt] Reset_Handler$' || { echo "board start-up not linked"; exit 1; }
-for a in bmLogo bmCheck GUI_FontSans16 acHello; do
+for a in bmLogo bmCheck bmLogoGreens GUI_FontSans16 acHello; do
   [ -f "$WORK/fw/nuvel_assets/$a.c" ] || { echo "asset $a.c not generated"; exit 1; }
 done
 OUT=$("$PKG/run-m4" "$FW" 2>&1) || { echo "the firmware failed on the emulated board: $OUT"; exit 1; }
@@ -52,6 +52,13 @@ objs=$(grep -o -- '-o CMakeFiles/firmware.dir/[^ ]*\.obj' "$WORK/build3.log" | s
 grep -q 'nuvel_assets/\.work/bmCheck/job\.cmake' "$WORK/build3.log" &&
   [ "$conv" -eq 1 ] && [ "$objs" = "nuvel_assets/bmCheck.c.obj " ] ||
   { echo "touching check.png rebuilt more (or less) than its C file ($conv conversions; objects: $objs):"; cat "$WORK/build3.log"; exit 1; }
+# The custom palette touched: only the image converted into it.
+sleep 1
+touch "$WORK/src/assets/greens.GUIPal"
+cmake --build "$WORK/fw" -- -v >"$WORK/build5.log" 2>&1 || { cat "$WORK/build5.log"; exit 1; }
+objs=$(grep -o -- '-o CMakeFiles/firmware.dir/[^ ]*\.obj' "$WORK/build5.log" | sed 's|.*firmware.dir/||' | tr '\n' ' ')
+[ "$(grep -c 'NuvelAssetRun.cmake' "$WORK/build5.log")" -eq 1 ] && [ "$objs" = "nuvel_assets/bmLogoGreens.c.obj " ] ||
+  { echo "touching the palette file rebuilt more (or less) than bmLogoGreens.c (objects: $objs):"; cat "$WORK/build5.log"; exit 1; }
 # A broken image: the build fails and names the file.
 printf 'not a PNG file' > "$WORK/src/assets/check.png"
 if cmake --build "$WORK/fw" >"$WORK/build4.log" 2>&1; then

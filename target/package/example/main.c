@@ -1,6 +1,7 @@
 /*
  * Firmware example: a 256 x 128 grey display (ST75256, 4 bits per pixel) on the cached
- * page-organised driver, two converted images, a converted font and a converted text. The bus
+ * page-organised driver, converted images (one in a custom palette), a converted font and a
+ * converted text. The bus
  * functions only count the bytes here; a board writes them to the controller.
  */
 #include <stdio.h>
@@ -8,7 +9,7 @@
 #include "GUI.h"
 #include "GUIDRV_SPage.h"
 
-extern GUI_CONST_STORAGE GUI_BITMAP bmLogo, bmCheck;
+extern GUI_CONST_STORAGE GUI_BITMAP bmLogo, bmCheck, bmLogoGreens;
 extern GUI_CONST_STORAGE GUI_FONT GUI_FontSans16;
 extern const char acHello[];
 
@@ -50,6 +51,7 @@ int main(void) {
   GUI_FillRect(0, 0, 255, 127);
   GUI_DrawBitmap(&bmLogo, 8, 8);
   GUI_DrawBitmap(&bmCheck, 80, 12);
+  GUI_DrawBitmap(&bmLogoGreens, 112, 8);
   GUI_SetFont(&GUI_FontSans16);
   GUI_SetColorIndex(0);
   GUI_DispStringAt(acHello, 8, 60);
