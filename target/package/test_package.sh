@@ -22,6 +22,14 @@ done
 [ -f "$WORK/prefix/include/nuvel/GUI.h" ] && [ -f "$WORK/prefix/include/nuvel/GUIDRV_SPage.h" ] ||
   { echo "headers missing"; exit 1; }
 [ -f "$WORK/prefix/lib/nuvel/libnuvel_evalcore.a" ] || { echo "evaluation core missing"; exit 1; }
+# The README shows the example's CMakeLists.txt as it is.
+python3 - "$SRC/package/example/CMakeLists.txt" "$SRC/../README.md" <<'PY' || exit 1
+import sys
+cm = open(sys.argv[1]).read().rstrip("\n").split("\n")
+block = "\n".join("    " + l if l else "" for l in cm) + "\n"
+if block not in open(sys.argv[2]).read():
+    sys.exit("README.md does not show target/package/example/CMakeLists.txt as it is")
+PY
 # The project is copied, so that the test can change its images.
 cp -R "$SRC/package/example" "$WORK/src"
 PATH="$HOST_BIN:$PATH"
