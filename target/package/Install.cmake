@@ -51,3 +51,7 @@ add_test(NAME target_arm_package_links_firmware
   COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/package/test_package.sh" "${CMAKE_BINARY_DIR}"
           "${CMAKE_CURRENT_SOURCE_DIR}" "${NUVEL_ARM_NM}" "${NUVEL_HOST_BIN}")
 set_tests_properties(target_arm_package_links_firmware PROPERTIES TIMEOUT 300)
+# Wrong calls of the asset functions are refused when configuring, with their messages.
+add_test(NAME target_arm_asset_functions_refuse_wrong_calls
+  COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/package/test_asset_errors.sh" "${CMAKE_SOURCE_DIR}")
+set_tests_properties(target_arm_asset_functions_refuse_wrong_calls PROPERTIES TIMEOUT 120)
