@@ -4,11 +4,23 @@
 # sample application of demo/app built on it (nuvel_sample_sim), and their test.
 set(NUVEL_SIM_DIR "${CMAKE_SOURCE_DIR}/simulation")
 set(NUVEL_PLATFORM_DIR "${CMAKE_SOURCE_DIR}/platform")
-add_library(nuvel_sim STATIC "${NUVEL_SIM_DIR}/target/SIM.cpp"
+add_library(nuvel_sim STATIC "${NUVEL_SIM_DIR}/target/SIM.cpp" "${NUVEL_SIM_DIR}/target/SIM_Screens.cpp"
   "${NUVEL_PLATFORM_DIR}/sharedmem/SHM.cpp" "${NUVEL_PLATFORM_DIR}/presence/PRES.cpp")
 target_include_directories(nuvel_sim PUBLIC "${NUVEL_SIM_DIR}" "${NUVEL_SIM_DIR}/target"
   "${NUVEL_PLATFORM_DIR}/sharedmem" "${NUVEL_PLATFORM_DIR}/presence")
-target_link_libraries(nuvel_sim PUBLIC nuvel_corelib rt)
+target_link_libraries(nuvel_sim PUBLIC nuvel_target nuvel_corelib rt)
+target_include_directories(nuvel_sim PUBLIC "${CMAKE_SOURCE_DIR}/target/GUI/Kivo")
+
+# The screen compiler's core (descriptions to records and their binary form, no resources),
+# built 32-bit so that the tests run compiled descriptions through the real runtime.
+set(NUVEL_SCENOR_DIR "${CMAKE_SOURCE_DIR}/scenor")
+add_library(scenor_core_i386 STATIC "${NUVEL_SCENOR_DIR}/src/SCN_Compile.cpp" "${NUVEL_SCENOR_DIR}/src/SCN_Emit.cpp"
+  "${NUVEL_SCENOR_DIR}/src/SCN_Binary.cpp" "${CMAKE_SOURCE_DIR}/textor/src/TEXTOR.cpp"
+  "${NUVEL_PLATFORM_DIR}/safefile/SAFEFILE.cpp")
+target_include_directories(scenor_core_i386 PUBLIC "${NUVEL_SCENOR_DIR}/src" "${CMAKE_SOURCE_DIR}/textor/src"
+  "${NUVEL_PLATFORM_DIR}/safefile")
+nuvel_add_gtest(scenor_runtime_test SOURCES "${NUVEL_SCENOR_DIR}/tests/SCN_Runtime_test.cpp"
+  LIBS scenor_core_i386 nuvel_sim nuvel_target nuvel_corelib TIMEOUT 120)
 
 # The sample application with the converted assets kept beside it (demo/app/generated; the
 # demo converts them afresh and builds the same sources by hand).

@@ -153,6 +153,8 @@ std::string SCN_HeaderName(const SCN_APP& App);
 /* The generated C source and header. */
 std::string SCN_EmitC(const SCN_APP& App);
 std::string SCN_EmitH(const SCN_APP& App);
+/* The binary form (see SCN_Binary.cpp) that a loader turns into the records at run time. */
+std::vector<uint8_t> SCN_EmitBinary(const SCN_APP& App);
 /* The records in words. */
 std::string SCN_Dump(const SCN_APP& App);
 

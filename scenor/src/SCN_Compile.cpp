@@ -854,6 +854,9 @@ struct COMPILER {
       aSrc.emplace_back();
     }
     for (size_t i = 0; i < a->size(); i++) {
+      if (const toml::table* t = (*a)[i].as_table()) ObjectNames(*t, (int)i);
+    }
+    for (size_t i = 0; i < a->size(); i++) {
       if (const toml::table* t = (*a)[i].as_table()) Objects(*t, (int)i);
     }
     for (size_t i = 0; i < a->size(); i++) {
@@ -864,7 +867,7 @@ struct COMPILER {
     }
   }
 
-  void Objects(const toml::table& t, int si) {
+  void ObjectNames(const toml::table& t, int si) {
     SCN_SCREEN& s = App().aScreen[si];
     SCREEN_SRC& src = aSrc[si];
     OnlyKeys(c, t, ("screen " + s.Name).c_str(), {"name", "color", "swipe", "objects", "actions"});
@@ -934,9 +937,18 @@ struct COMPILER {
       src.aObj.push_back(to);
       src.aParentIndex.push_back(0);
     }
-    const size_t First = s.aCreate.size() - ao->size();
-    for (size_t j = 0; j < ao->size(); j++) {
-      if (aT[j]) Object(*aT[j], si, (int)(First + j));
+  }
+
+  void Objects(const toml::table& t, int si) {
+    SCN_SCREEN& s = App().aScreen[si];
+    SCREEN_SRC& src = aSrc[si];
+    const toml::node* po = t.get("objects");
+    const toml::array* ao = po ? po->as_array() : nullptr;
+    if (ao && (int)ao->size() <= kMaxObjects) {
+      const size_t First = s.aCreate.size() - ao->size();
+      for (size_t j = 0; j < ao->size(); j++) {
+        if (src.aObj[First + j]) Object(*src.aObj[First + j], si, (int)(First + j));
+      }
     }
     CheckParents(si);
     ResolveRefs(si);

@@ -77,7 +77,14 @@ std::string SCN_MakeImage(SCN_IMAGE* p) {
       IMAGE_Delete(pImage);
       r = s_Message.empty() ? "the palette conversion failed" : s_Message;
     } else {
-      SAVE_REQUEST Req = {SAVE_TYPE_STREAM, Find(kFormat, sizeof kFormat / sizeof kFormat[0], p->Format), 0, 0};
+      int Format = Find(kFormat, sizeof kFormat / sizeof kFormat[0], p->Format);
+      if (Format == 0) {
+        /* as pictor decides without FORMAT: the smallest palette format that holds the
+           palette; high colour, or true colour with alpha */
+        const uint32_t n = pNew->NumColors;
+        Format = !n ? (pNew->HasAlpha ? 16 : 8) : n <= 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 5;
+      }
+      SAVE_REQUEST Req = {SAVE_TYPE_STREAM, Format, 0, 0};
       char* pBuf = nullptr;
       size_t Size = 0;
       FILE* f = open_memstream(&pBuf, &Size);

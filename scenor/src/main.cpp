@@ -1,6 +1,7 @@
 /*
  * scenor: compiles a screen description (TOML) into the C records of the screen runtime.
  *   scenor APP.toml -o DIR [--depfile FILE]   writes DIR/<name>_screens.c and .h
+ *   scenor APP.toml --binary FILE             writes the binary form (live preview)
  *   scenor --check APP.toml                   checks only
  *   scenor --dump APP.toml                    prints the records in words
  *   scenor --depends APP.toml                 prints the files the description reads
@@ -24,6 +25,7 @@ const char* Options() {
          "                        else the description's file name without extension)\n"
          "  --depfile FILE        with -o: also write a make rule (the two outputs depend on every\n"
          "                        file the description reads)\n"
+         "  --binary FILE         write the binary form the simulation's live preview loads\n"
          "  --check APP.toml      check the description (and make its resources), write nothing\n"
          "  --dump APP.toml       print the records in words\n"
          "  --depends APP.toml    print every file the description reads, one a line\n"
@@ -31,7 +33,7 @@ const char* Options() {
 }
 
 const CLI_PROGRAM kProgram = {
-    "scenor", "Nuvel Scenor", "scenor APP.toml -o DIR [--depfile FILE] | --check|--dump|--depends APP.toml",
+    "scenor", "Nuvel Scenor", "scenor APP.toml [-o DIR [--depfile FILE]] [--binary FILE] | --check|--dump|--depends APP.toml",
     "Compiles a screen description (TOML) into the C records of the screen runtime: screens,\n"
     "objects with their layout rules, setup commands, actions, variables, and the images, fonts\n"
     "and texts they use, made in the same run. Errors name file, line and column.",
@@ -91,15 +93,15 @@ int Write(const std::string& Name, const std::string& Data) {
 int main(int argc, char** argv) {
   int rc = CLI_HandleStandardOptions(argc, argv, &kProgram);
   if (rc >= 0) return rc;
-  std::string Mode, File, OutDir, DepFile;
+  std::string Mode, File, OutDir, DepFile, Binary;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     if (a == "--check" || a == "--dump" || a == "--depends") {
       if (!Mode.empty()) return Usage("only one of --check, --dump and --depends");
       Mode = a;
-    } else if (a == "-o" || a == "--depfile") {
+    } else if (a == "-o" || a == "--depfile" || a == "--binary") {
       if (i + 1 >= argc) return Usage((a + " needs a name").c_str());
-      (a == "-o" ? OutDir : DepFile) = argv[++i];
+      (a == "-o" ? OutDir : a == "--depfile" ? DepFile : Binary) = argv[++i];
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage(("unknown option " + a).c_str());
     } else if (File.empty()) {
@@ -109,8 +111,9 @@ int main(int argc, char** argv) {
     }
   }
   if (File.empty()) return Usage("no description given");
-  if (Mode.empty() && OutDir.empty()) return Usage("no output folder given: -o DIR");
-  if (!Mode.empty() && (!OutDir.empty() || !DepFile.empty())) return Usage(("-o and --depfile do not go with " + Mode).c_str());
+  if (Mode.empty() && OutDir.empty() && Binary.empty()) return Usage("no output given: -o DIR or --binary FILE");
+  if (!DepFile.empty() && OutDir.empty()) return Usage("--depfile goes with -o DIR");
+  if (!Mode.empty() && (!OutDir.empty() || !Binary.empty())) return Usage(("-o, --depfile and --binary do not go with " + Mode).c_str());
   SCN_APP App;
   if (!Compile(File, Mode != "--depends", &App)) return 1;
   if (Mode == "--check") return 0;
@@ -122,6 +125,11 @@ int main(int argc, char** argv) {
     for (auto& s : App.aInput) std::printf("%s\n", s.c_str());
     return 0;
   }
+  if (!Binary.empty()) {
+    const std::vector<uint8_t> b = SCN_EmitBinary(App);
+    if (Write(Binary, std::string(b.begin(), b.end()))) return 1;
+  }
+  if (OutDir.empty()) return 0;
   const std::string Source = OutDir + "/" + SCN_SourceName(App), Header = OutDir + "/" + SCN_HeaderName(App);
   if (Write(Header, SCN_EmitH(App)) || Write(Source, SCN_EmitC(App))) return 1;
   if (!DepFile.empty()) {
