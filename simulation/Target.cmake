@@ -22,14 +22,14 @@ target_include_directories(scenor_core_i386 PUBLIC "${NUVEL_SCENOR_DIR}/src" "${
 nuvel_add_gtest(scenor_runtime_test SOURCES "${NUVEL_SCENOR_DIR}/tests/SCN_Runtime_test.cpp"
   LIBS scenor_core_i386 nuvel_sim nuvel_target nuvel_corelib TIMEOUT 120)
 
-# The sample application with the converted assets kept beside it (demo/app/generated; the
-# demo converts them afresh and builds the same sources by hand).
+# The sample application with its compiled screens kept beside it (demo/app/generated, made by
+# demo/app/convert.sh with scenor; the demo compiles them afresh and builds the same sources by
+# hand).
 set(NUVEL_APP_DIR "${CMAKE_SOURCE_DIR}/demo/app")
 add_library(nuvel_sample_app STATIC "${NUVEL_APP_DIR}/APP.cpp" "${NUVEL_APP_DIR}/APP_Objects.cpp"
-  "${NUVEL_APP_DIR}/APP_Screens.cpp" "${NUVEL_APP_DIR}/generated/logo_dta.c"
-  "${NUVEL_APP_DIR}/generated/DejaVu16_xbf.c")
+  "${NUVEL_APP_DIR}/generated/sample_screens.c")
 target_include_directories(nuvel_sample_app PUBLIC "${NUVEL_APP_DIR}" "${CMAKE_SOURCE_DIR}/target/GUI/Kivo"
-  PRIVATE "${NUVEL_APP_DIR}/generated")
+  "${NUVEL_APP_DIR}/generated")
 target_compile_options(nuvel_sample_app PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${NUVEL_TARGET_CXX_FLAGS}>)
 target_link_libraries(nuvel_sample_app PUBLIC nuvel_target nuvel_corelib)
 nuvel_add_program(nuvel_sample_sim SOURCES "${NUVEL_APP_DIR}/APP_SimMain.cpp"

@@ -4,8 +4,7 @@
 # name it leaves undefined must be a core or run-time name. The demo prints its section sizes.
 set(NUVEL_APP_DIR "${CMAKE_SOURCE_DIR}/demo/app")
 add_executable(nuvel_sample_m4 "${NUVEL_APP_DIR}/APP.cpp" "${NUVEL_APP_DIR}/APP_Objects.cpp"
-  "${NUVEL_APP_DIR}/APP_Screens.cpp" "${NUVEL_APP_DIR}/APP_BoardMain.cpp"
-  "${NUVEL_APP_DIR}/generated/logo_dta.c" "${NUVEL_APP_DIR}/generated/DejaVu16_xbf.c")
+  "${NUVEL_APP_DIR}/APP_BoardMain.cpp" "${NUVEL_APP_DIR}/generated/sample_screens.c")
 target_include_directories(nuvel_sample_m4 PRIVATE "${NUVEL_COREINC}" "${CMAKE_SOURCE_DIR}/target/GUI/Kivo"
   "${CMAKE_SOURCE_DIR}/target/GUI/DisplayDriver" "${NUVEL_APP_DIR}" "${NUVEL_APP_DIR}/generated")
 target_compile_options(nuvel_sample_m4 PRIVATE -Wall -Wextra)

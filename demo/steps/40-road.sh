@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The whole road: the sample application's assets are converted by pictor, glyvex and textor,
+# The whole road: the sample application's screens (demo/app/app.toml) are compiled by scenor,
+# which converts their assets through pictor's, glyvex's and textor's libraries,
 # the application is built for the PC simulation (32-bit, with nuvel_target and the stand-in
 # core) and for the Cortex-M4 (its size per section), the simulation runs, nuvelview attaches
 # to it on a virtual display, synthetic mouse clicks in the viewer toggle the switch and walk
@@ -18,24 +19,20 @@ for lib in nuvel_sim nuvel_target nuvel_testbench nuvel_corelib; do
 done
 [ -f "$ARMLIB" ] || { echo "Road: $ARMLIB is missing; build the target-arm preset first" >&2; exit 1; }
 
-# 1. Assets.
+# 1. Screens and assets.
 bash "$APP/convert.sh" "$NUVEL_BIN" "$OUT/assets" > "$OUT/assets/convert.log" 2>&1 \
-  || { echo "Road: converting the assets failed:" >&2; cat "$OUT/assets/convert.log" >&2; exit 1; }
-echo "Road: assets converted into $OUT/assets:"
-for f in logo.dta DejaVu16.xbf greeting.c next.c back.c logo_dta.c DejaVu16_xbf.c; do
-  printf '  %-13s %7d bytes\n' "$f" "$(wc -c < "$OUT/assets/$f")"
-done
-for f in logo_dta.c DejaVu16_xbf.c greeting.c next.c back.c; do
+  || { echo "Road: compiling the screens failed:" >&2; cat "$OUT/assets/convert.log" >&2; exit 1; }
+echo "Road: screens compiled by scenor into $OUT/assets (from $(sed -n '2,$p' "$OUT/assets/sample_screens.d" | wc -l) input files):"
+for f in sample_screens.c sample_screens.h; do
+  printf '  %-17s %7d bytes\n' "$f" "$(wc -c < "$OUT/assets/$f")"
   cmp -s "$OUT/assets/$f" "$APP/generated/$f" || echo "  note: $f differs from the copy in demo/app/generated"
 done
 
 # 2. The simulation build (32-bit).
 INC=(-I"$CORE" -I"$APP" -I"$OUT/assets" -I"$NUVEL_ROOT/simulation" -I"$NUVEL_ROOT/simulation/target"
      -I"$NUVEL_ROOT/target/GUI/DisplayDriver" -I"$NUVEL_ROOT/target/GUI/Kivo")
-for f in logo_dta DejaVu16_xbf; do
-  gcc -m32 -std=c99 -O1 -c -o "$OUT/sim/$f.o" "$OUT/assets/$f.c"
-done
-for f in APP APP_Objects APP_Screens APP_SimMain; do
+gcc -m32 -std=c99 -O1 "${INC[@]}" -c -o "$OUT/sim/sample_screens.o" "$OUT/assets/sample_screens.c"
+for f in APP APP_Objects APP_SimMain; do
   g++ -m32 -std=c++17 -O1 -fno-exceptions -fno-rtti "${INC[@]}" -c -o "$OUT/sim/$f.o" "$APP/$f.cpp"
 done
 g++ -m32 -o "$OUT/sim/nuvel_sample_sim" "$OUT"/sim/*.o \
@@ -46,10 +43,8 @@ echo "Road: simulation built: $OUT/sim/nuvel_sample_sim"
 #    of the board's project. Its undefined names must all be the core library's (or the C
 #    run-time's).
 ARMFLAGS=(-mcpu=cortex-m4 -mthumb -mfloat-abi=soft -Os -ffunction-sections -fdata-sections)
-for f in logo_dta DejaVu16_xbf; do
-  arm-none-eabi-gcc "${ARMFLAGS[@]}" -std=c99 -c -o "$OUT/arm/$f.o" "$OUT/assets/$f.c"
-done
-for f in APP APP_Objects APP_Screens APP_BoardMain; do
+arm-none-eabi-gcc "${ARMFLAGS[@]}" -std=c99 "${INC[@]}" -c -o "$OUT/arm/sample_screens.o" "$OUT/assets/sample_screens.c"
+for f in APP APP_Objects APP_BoardMain; do
   arm-none-eabi-g++ "${ARMFLAGS[@]}" -std=c++17 -fno-exceptions -fno-rtti -fno-threadsafe-statics \
     "${INC[@]}" -c -o "$OUT/arm/$f.o" "$APP/$f.cpp"
 done

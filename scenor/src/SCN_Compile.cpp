@@ -1304,6 +1304,11 @@ struct COMPILER {
       case P_LANGUAGE: {
         std::string s;
         if (!GetString(c, n, What.c_str(), &s)) return false;
+        if (pFlags && s.rfind("var.", 0) == 0 && VarNames.count(s.substr(4))) {
+          w.Num = App().aVar[VarNames[s.substr(4)]].Id;  /* the variable's value is the index */
+          *pFlags |= 1u << p.Group;
+          break;
+        }
         auto& L = App().aLanguage;
         auto it = std::find(L.begin(), L.end(), s);
         if (it == L.end()) {

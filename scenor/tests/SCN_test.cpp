@@ -420,3 +420,20 @@ TEST(Scenor, ResourcesEqualThePeerProgramsOutputs) {
 }
 
 }  // namespace
+
+namespace {
+
+/* The sample application's compiled screens kept in the tree are what scenor makes of its
+   description now (demo/app/convert.sh makes them again). */
+TEST(Scenor, SampleScreensInTheTreeAreUpToDate) {
+  const std::string Dir = TempDir();
+  ASSERT_EQ(0, Shell(std::string(NUVEL_BIN_DIR "/scenor ") + NUVEL_SOURCE_DIR "/demo/app/app.toml -o " + Dir));
+  for (const char* s : {"sample_screens.c", "sample_screens.h"}) {
+    SCOPED_TRACE(s);
+    EXPECT_TRUE(ReadFile(Dir + "/" + s) == ReadFile(std::string(NUVEL_SOURCE_DIR "/demo/app/generated/") + s))
+        << "run demo/app/convert.sh build/host/bin demo/app/generated";
+  }
+  Shell("rm -rf " + Dir);
+}
+
+}  // namespace

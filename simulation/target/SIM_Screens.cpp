@@ -214,7 +214,9 @@ void SetBound(WM_HWIN hScreen, int Index, int VarId) {
     Msg.MsgId = KIVO_MSG_GET_JOBS;
     WM_SendMessage(hObj, &Msg);
     const KIVO_JOB* pJob = (const KIVO_JOB*)Msg.Data.p;
-    for (int k = 0; pJob && k < Msg.MsgId; k++) {
+    /* the row count: in hWinSrc (as the runtime reads it) or in MsgId */
+    const int n = Msg.hWinSrc ? (int)Msg.hWinSrc : Msg.MsgId != KIVO_MSG_GET_JOBS ? Msg.MsgId : 0;
+    for (int k = 0; pJob && k < n; k++) {
       if (pJob[k].Job == 11 && pJob[k].pfJob) {
         KIVO_PARA aPara[6] = {};
         aPara[0].Value = KIVO_GetVarData(b.second);
