@@ -5,6 +5,7 @@
 set(NUVEL_SIM_DIR "${CMAKE_SOURCE_DIR}/simulation")
 set(NUVEL_PLATFORM_DIR "${CMAKE_SOURCE_DIR}/platform")
 add_library(nuvel_sim STATIC "${NUVEL_SIM_DIR}/target/SIM.cpp" "${NUVEL_SIM_DIR}/target/SIM_Screens.cpp"
+  "${NUVEL_SIM_DIR}/target/SIM_Live.cpp"
   "${NUVEL_PLATFORM_DIR}/sharedmem/SHM.cpp" "${NUVEL_PLATFORM_DIR}/presence/PRES.cpp")
 target_include_directories(nuvel_sim PUBLIC "${NUVEL_SIM_DIR}" "${NUVEL_SIM_DIR}/target"
   "${NUVEL_PLATFORM_DIR}/sharedmem" "${NUVEL_PLATFORM_DIR}/presence")
@@ -34,6 +35,11 @@ target_compile_options(nuvel_sample_app PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${NUVE
 target_link_libraries(nuvel_sample_app PUBLIC nuvel_target nuvel_corelib)
 nuvel_add_program(nuvel_sample_sim SOURCES "${NUVEL_APP_DIR}/APP_SimMain.cpp"
   LIBS nuvel_sample_app nuvel_sim nuvel_target nuvel_testbench nuvel_corelib)
+
+# The live preview follows a description with the host build's scenor (skips without it).
+nuvel_add_gtest(sim_live_test SOURCES "${NUVEL_SIM_DIR}/tests/SIM_Live_test.cpp"
+  LIBS nuvel_sim nuvel_target nuvel_testbench nuvel_corelib TIMEOUT 120)
+target_compile_definitions(sim_live_test PRIVATE NUVEL_HOST_BIN="${CMAKE_SOURCE_DIR}/build/host/bin")
 
 nuvel_add_gtest(sim_app_test SOURCES "${NUVEL_SIM_DIR}/tests/SIM_App_test.cpp"
   LIBS nuvel_sample_app nuvel_sim nuvel_target nuvel_testbench nuvel_corelib TIMEOUT 120)

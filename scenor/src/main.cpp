@@ -23,8 +23,8 @@ namespace {
 const char* Options() {
   return "  APP.toml -o DIR       write DIR/<name>_screens.c and DIR/<name>_screens.h (<name>: app.name,\n"
          "                        else the description's file name without extension)\n"
-         "  --depfile FILE        with -o: also write a make rule (the two outputs depend on every\n"
-         "                        file the description reads)\n"
+         "  --depfile FILE        also write a make rule: the outputs (or the binary form) depend on\n"
+         "                        every file the description reads\n"
          "  --binary FILE         write the binary form the simulation's live preview loads\n"
          "  --check APP.toml      check the description (and make its resources), write nothing\n"
          "  --dump APP.toml       print the records in words\n"
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   }
   if (File.empty()) return Usage("no description given");
   if (Mode.empty() && OutDir.empty() && Binary.empty()) return Usage("no output given: -o DIR or --binary FILE");
-  if (!DepFile.empty() && OutDir.empty()) return Usage("--depfile goes with -o DIR");
+  if (!DepFile.empty() && OutDir.empty() && Binary.empty()) return Usage("--depfile goes with -o DIR or --binary FILE");
   if (!Mode.empty() && (!OutDir.empty() || !Binary.empty())) return Usage(("-o, --depfile and --binary do not go with " + Mode).c_str());
   SCN_APP App;
   if (!Compile(File, Mode != "--depends", &App)) return 1;
@@ -129,11 +129,10 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> b = SCN_EmitBinary(App);
     if (Write(Binary, std::string(b.begin(), b.end()))) return 1;
   }
-  if (OutDir.empty()) return 0;
   const std::string Source = OutDir + "/" + SCN_SourceName(App), Header = OutDir + "/" + SCN_HeaderName(App);
-  if (Write(Header, SCN_EmitH(App)) || Write(Source, SCN_EmitC(App))) return 1;
+  if (!OutDir.empty() && (Write(Header, SCN_EmitH(App)) || Write(Source, SCN_EmitC(App)))) return 1;
   if (!DepFile.empty()) {
-    std::string d = MakePath(Source) + " " + MakePath(Header) + ":";
+    std::string d = OutDir.empty() ? MakePath(Binary) + ":" : MakePath(Source) + " " + MakePath(Header) + ":";
     for (auto& s : App.aInput) d += " \\\n  " + MakePath(s);
     d += "\n";
     if (Write(DepFile, d)) return 1;
