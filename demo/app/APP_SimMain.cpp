@@ -3,13 +3,18 @@
  * the shared-memory section NuvelView reads, the viewer's mouse as pointer input. It prints
  * "ready" once the sections are published, "screen N" after every screen change (by a button
  * or a swipe) and "click ID" for every release on a button or the switch, and ends on SIGINT, SIGTERM or SIGHUP (or after --exit-after
- * milliseconds), removing its sections. With --script it runs a pointer script instead
- * (APP_Script.h) on the virtual clock, without publishing, and writes the layer's pixels after
- * every step as DIR/NNN.ppm: the frames the board image is compared with.
+ * milliseconds), removing its sections. With --live it shows a screen description instead
+ * of the compiled-in screens and rebuilds them whenever the description or a file it names
+ * changes ("screens rebuilt"); a bad edit prints scenor's errors and keeps the screens. With
+ * --script it runs a pointer script instead (APP_Script.h) on the virtual clock, without
+ * publishing, and writes the layer's pixels after every step as DIR/NNN.ppm: the frames the
+ * board image is compared with.
  */
 #include "APP.h"
 #include "APP_Script.h"
 #include "SIM.h"
+#include "SIM_Live.h"
+#include "SIM_Screens.h"
 
 #include "GUI_Timer.h"
 
@@ -102,9 +107,45 @@ int RunScript(const char *sScript, const char *sFrames) {
 
 }  // namespace
 
+/* The live preview's loop: the description's screens, rebuilt on every change. */
+int RunLive(const char *sScenor, const char *sDescription, long ExitAfter) {
+  SIM_ScreensRegisterKind("APP_OBJECT_TEXT_Create", APP_OBJECT_TEXT_Create);
+  SIM_ScreensRegisterKind("APP_OBJECT_IMAGE_Create", APP_OBJECT_IMAGE_Create);
+  SIM_ScreensRegisterKind("APP_OBJECT_BUTTON_Create", APP_OBJECT_BUTTON_Create);
+  SIM_ScreensRegisterKind("APP_OBJECT_GAUGE_Create", APP_OBJECT_GAUGE_Create);
+  if (SIM_LiveStart(sScenor, sDescription, stderr)) {
+    return 1;
+  }
+  WM_Exec();
+  SIM_Exec();
+  std::printf("ready\nscreen %s\n", SIM_ScreensCurrent().c_str());
+  std::fflush(stdout);
+  std::string Screen = SIM_ScreensCurrent();
+  while (ExitAfter != 0 && SIM_Delay(10)) {
+    const int r = SIM_LivePoll();
+    KIVO_Exec();
+    GUI_Exec();
+    if (r == 1) {
+      WM_Exec();
+      SIM_Exec();
+      std::printf("screens rebuilt\n");
+    }
+    if (SIM_ScreensCurrent() != Screen) {
+      Screen = SIM_ScreensCurrent();
+      std::printf("screen %s\n", Screen.c_str());
+    }
+    std::fflush(stdout);
+    if (ExitAfter >= 0 && GUI_GetTime() >= ExitAfter) break;
+  }
+  SIM_LiveEnd();
+  SIM_ScreensUninstall();
+  return 0;
+}
+
 int main(int argc, char **argv) {
   long ExitAfter = -1, BenchChanges = 0, CycleMs = 0;
   const char *sScript = nullptr, *sFrames = nullptr;
+  const char *sLive = nullptr, *sScenor = "scenor";
   for (int i = 1; i < argc; i++) {
     if ((!std::strcmp(argv[i], "--script") || !std::strcmp(argv[i], "--frames")) && i + 1 < argc) {
       (argv[i][2] == 's' ? sScript : sFrames) = argv[i + 1];
@@ -121,6 +162,9 @@ int main(int argc, char **argv) {
           "Names get the prefix $NUVEL_SIM_PREFIX. Ends on SIGINT, SIGTERM, SIGHUP.\n"
           "  --exit-after MS   end after MS milliseconds\n"
           "  --cycle MS        change to the next screen by itself every MS milliseconds\n"
+          "  --live APP.toml   show this screen description instead of the built-in screens,\n"
+          "                    rebuilt within a second whenever it or a file it names changes\n"
+          "  --scenor PATH     the scenor program the live preview runs (default: scenor)\n"
           "  --bench N         make N screen changes at full speed, print frames per second\n"
           "                    beside a plain section copy per frame, and end\n"
           "  --script FILE --frames DIR   run the pointer script FILE on the virtual clock\n"
@@ -130,6 +174,11 @@ int main(int argc, char **argv) {
     if (!std::strcmp(argv[i], "--version")) {
       std::printf("nuvel_sample_sim 6.10\n");
       return 0;
+    }
+    if ((!std::strcmp(argv[i], "--live") || !std::strcmp(argv[i], "--scenor")) && i + 1 < argc) {
+      (!std::strcmp(argv[i], "--live") ? sLive : sScenor) = argv[i + 1];
+      i++;
+      continue;
     }
     long *pValue = !std::strcmp(argv[i], "--exit-after") ? &ExitAfter
                    : !std::strcmp(argv[i], "--bench")    ? &BenchChanges
@@ -175,7 +224,9 @@ int main(int argc, char **argv) {
     return 1;
   }
   int rc = 0;
-  if (APP_Init()) {
+  if (sLive) {
+    rc = RunLive(sScenor, sLive, ExitAfter);
+  } else if (APP_Init()) {
     std::fprintf(stderr, "nuvel_sample_sim: the first screen cannot be created\n");
     rc = 1;
   } else {
@@ -209,7 +260,9 @@ int main(int argc, char **argv) {
       if (ExitAfter >= 0 && GUI_GetTime() >= ExitAfter) break;
     }
   }
-  APP_Exit();
+  if (!sLive) {
+    APP_Exit();
+  }
   GUI_Exit();  /* the runtime's exit hooks (its variable window) run here */
   WM_Exit();
   SIM_End();

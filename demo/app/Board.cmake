@@ -1,5 +1,5 @@
-# The sample application for the Cortex-M4 (target-arm tree): its sources and the converted
-# assets with nuvel_target, linked into one relocatable image that leaves only the core
+# The sample application for the Cortex-M4 (target-arm tree): its sources and its compiled
+# screens (App.cmake) with nuvel_target, linked into one relocatable image that leaves only the core
 # library (and the C run-time) to the board project's link. Checked like the archive: every
 # name it leaves undefined must be a core or run-time name. The demo prints its section sizes.
 include("${CMAKE_SOURCE_DIR}/demo/app/App.cmake")

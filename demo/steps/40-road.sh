@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The whole road: the sample application's assets are converted by pictor, glyvex and textor,
+# The whole road: the sample application's screens (demo/app/app.toml) are compiled by scenor,
+# which converts their assets through pictor's, glyvex's and textor's libraries,
 # the application is built for the PC simulation (32-bit, with nuvel_target and the stand-in
 # core) and for the Cortex-M4 (its size per section), the simulation runs, nuvelview attaches
 # to it on a virtual display, synthetic mouse clicks in the viewer toggle the switch and walk
@@ -16,10 +17,11 @@ mkdir -p "$OUT/sim" "$OUT/screens"
 [ -x "$SIMEXE" ] || { echo "Road: $SIMEXE is missing; build it: cmake --build build/target-i386 --target nuvel_sample_sim" >&2; exit 1; }
 [ -f "$M4OBJ" ] || { echo "Road: $M4OBJ is missing; build it: cmake --build build/target-arm --target nuvel_sample_m4" >&2; exit 1; }
 
-# 1. Assets: converted by the build (demo/app/App.cmake) with pictor, glyvex and textor.
-echo "Road: assets converted by the build into $I386/target/nuvel_assets:"
-for f in "$I386"/target/nuvel_assets/*.c; do
-  printf '  %-18s %7d bytes\n' "$(basename "$f")" "$(wc -c < "$f")"
+# 1. Screens and assets: compiled by the build (demo/app/App.cmake: scenor on app.toml).
+D="$I386/target/nuvel_assets"
+echo "Road: screens compiled by scenor into $D (from $(sed -n '2,$p' "$D/.work/sample_screens/screens.d" | wc -l) input files):"
+for f in sample_screens.c sample_screens.h; do
+  printf '  %-17s %7d bytes\n' "$f" "$(wc -c < "$D/$f")"
 done
 
 # 2. The simulation build (32-bit): nuvel_sample_sim of the target-i386 tree.

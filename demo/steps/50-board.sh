@@ -2,7 +2,7 @@
 # The sample application on the emulated Cortex-M4: the firmware image of the target-m4 tree
 # (sample, nuvel_target, evaluation core, board support, the library's colour-controller driver
 # over a controller model) and the simulation run the same pointer script (demo/app/road.script:
-# the switch, a screen shift, a swipe, with times); every board frame is compared with the
+# the switch, a screen shift, a swipe, the gauge, with times); every board frame is compared with the
 # simulation's frame of the same step, and the costs on the target are printed.
 set -euo pipefail
 OUT="$NUVEL_DEMO_OUT/board"
