@@ -1,6 +1,6 @@
 /*
  * APP.h: the sample application. Its screens are written as text (app.toml) and compiled by
- * scenor into the screen runtime's records (generated/sample_screens.c, .h: three screens that
+ * scenor into the screen runtime's records (sample_screens.c, .h, made by the build: three screens that
  * swipe into each other, buttons that shift between them, a switch bound to a variable, a
  * gauge animated to a variable's value, a language switch, a logo and a photograph). Besides
  * the runtime's box and switch objects the screens use the application's own kinds
