@@ -5,7 +5,7 @@
 set(NUVEL_SIM_DIR "${CMAKE_SOURCE_DIR}/simulation")
 set(NUVEL_PLATFORM_DIR "${CMAKE_SOURCE_DIR}/platform")
 add_library(nuvel_sim STATIC "${NUVEL_SIM_DIR}/target/SIM.cpp" "${NUVEL_SIM_DIR}/target/SIM_Screens.cpp"
-  "${NUVEL_SIM_DIR}/target/SIM_Live.cpp"
+  "${NUVEL_SIM_DIR}/target/SIM_Live.cpp" "${NUVEL_SIM_DIR}/target/SIM_Test.cpp"
   "${NUVEL_PLATFORM_DIR}/sharedmem/SHM.cpp" "${NUVEL_PLATFORM_DIR}/presence/PRES.cpp")
 target_include_directories(nuvel_sim PUBLIC "${NUVEL_SIM_DIR}" "${NUVEL_SIM_DIR}/target"
   "${NUVEL_PLATFORM_DIR}/sharedmem" "${NUVEL_PLATFORM_DIR}/presence")
@@ -41,3 +41,10 @@ target_compile_definitions(sim_live_test PRIVATE NUVEL_HOST_BIN="${NUVEL_HOST_BI
 
 nuvel_add_gtest(sim_app_test SOURCES "${NUVEL_SIM_DIR}/tests/SIM_App_test.cpp"
   LIBS nuvel_sample_app nuvel_sim nuvel_target nuvel_testbench nuvel_corelib TIMEOUT 120)
+
+# The sample's own UI tests (app.toml [[tests]]) run by the host build's scenor in
+# nuvel_sample_sim (skipped without the host build).
+add_test(NAME sample_ui_tests
+  COMMAND sh -c "[ -x \"$0\" ] || { echo \"needs $0 (build the host preset)\"; exit 77; }; exec \"$0\" test \"$1\" --sim \"$2\""
+          "${CMAKE_SOURCE_DIR}/build/host/bin/scenor" "${NUVEL_APP_DIR}/app.toml" $<TARGET_FILE:nuvel_sample_sim>)
+set_tests_properties(sample_ui_tests PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)

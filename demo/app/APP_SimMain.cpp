@@ -15,6 +15,7 @@
 #include "SIM.h"
 #include "SIM_Live.h"
 #include "SIM_Screens.h"
+#include "SIM_Test.h"
 
 #include "GUI_Timer.h"
 
@@ -107,12 +108,17 @@ int RunScript(const char *sScript, const char *sFrames) {
 
 }  // namespace
 
-/* The live preview's loop: the description's screens, rebuilt on every change. */
-int RunLive(const char *sScenor, const char *sDescription, long ExitAfter) {
+/* The application's kinds, by the names descriptions give their create functions. */
+void RegisterKinds() {
   SIM_ScreensRegisterKind("APP_OBJECT_TEXT_Create", APP_OBJECT_TEXT_Create);
   SIM_ScreensRegisterKind("APP_OBJECT_IMAGE_Create", APP_OBJECT_IMAGE_Create);
   SIM_ScreensRegisterKind("APP_OBJECT_BUTTON_Create", APP_OBJECT_BUTTON_Create);
   SIM_ScreensRegisterKind("APP_OBJECT_GAUGE_Create", APP_OBJECT_GAUGE_Create);
+}
+
+/* The live preview's loop: the description's screens, rebuilt on every change. */
+int RunLive(const char *sScenor, const char *sDescription, long ExitAfter) {
+  RegisterKinds();
   if (SIM_LiveStart(sScenor, sDescription, stderr)) {
     return 1;
   }
@@ -146,10 +152,15 @@ int main(int argc, char **argv) {
   long ExitAfter = -1, BenchChanges = 0, CycleMs = 0;
   const char *sScript = nullptr, *sFrames = nullptr;
   const char *sLive = nullptr, *sScenor = "scenor";
+  const char *asTest[3] = {};
   for (int i = 1; i < argc; i++) {
     if ((!std::strcmp(argv[i], "--script") || !std::strcmp(argv[i], "--frames")) && i + 1 < argc) {
       (argv[i][2] == 's' ? sScript : sFrames) = argv[i + 1];
       i++;
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--test") && i + 3 < argc) {
+      for (int k = 0; k < 3; k++) asTest[k] = argv[++i];
       continue;
     }
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
@@ -165,6 +176,8 @@ int main(int argc, char **argv) {
           "  --live APP.toml   show this screen description instead of the built-in screens,\n"
           "                    rebuilt within a second whenever it or a file it names changes\n"
           "  --scenor PATH     the scenor program the live preview runs (default: scenor)\n"
+          "  --test BINARY SCRIPT DIR   run a description's UI tests headless (scenor test runs\n"
+          "                    this), the layer's pictures into DIR\n"
           "  --bench N         make N screen changes at full speed, print frames per second\n"
           "                    beside a plain section copy per frame, and end\n"
           "  --script FILE --frames DIR   run the pointer script FILE on the virtual clock\n"
@@ -216,6 +229,15 @@ int main(int argc, char **argv) {
     WM_Exit();
     SIM_End();
     return rc;
+  }
+  if (asTest[0]) {
+    /* headless: no presence window, nothing published for a viewer */
+    RegisterKinds();
+    int r = SIM_TestRun(asTest[0], asTest[1], asTest[2], stdout);
+    GUI_Exit();
+    WM_Exit();
+    SIM_End();
+    return r;
   }
   if (SIM_Start()) {
     std::fprintf(stderr, "nuvel_sample_sim: cannot publish the simulation (is another one running?)\n");

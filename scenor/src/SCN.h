@@ -118,6 +118,27 @@ struct SCN_TEXT {
   std::vector<std::string> aPerLang;  /* UTF-8 */
 };
 
+/* UI tests of the description: steps run in the simulation on its virtual clock. */
+enum SCN_STEP_KIND {
+  SCN_PRESS, SCN_RELEASE, SCN_CLICK, SCN_DRAG, SCN_WAIT, SCN_SET,
+  SCN_EXPECT_SCREEN, SCN_EXPECT_VAR, SCN_EXPECT_RECT, SCN_EXPECT_PICTURE
+};
+struct SCN_STEP {
+  SCN_STEP_KIND Kind;
+  int Line = 0, Column = 0;
+  std::string Name;           /* object (press/release/click/rect), variable, screen */
+  bool AtObject = false;      /* press/release/click on the object's centre, else at x0, y0 */
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int64_t Value = 0;          /* wait ms, variable value */
+  std::string Path;           /* expected picture (PNG), resolved */
+  int Tolerance = 0;          /* largest difference per colour channel */
+};
+struct SCN_TEST {
+  std::string Name;
+  int Line = 0;
+  std::vector<SCN_STEP> aStep;
+};
+
 struct SCN_APP {
   std::string File;            /* the description */
   std::string Prefix;          /* C prefix and file stem */
@@ -131,6 +152,7 @@ struct SCN_APP {
   std::vector<SCN_TEXT> aText;
   std::vector<std::string> aInput;  /* every file the description depends on, itself first */
   std::vector<std::string> aKindFunc;  /* create functions of application kinds (declared) */
+  std::vector<SCN_TEST> aTest;
 };
 
 /* The converters of the resources (host program). Each returns an empty string on success,

@@ -1643,6 +1643,191 @@ struct COMPILER {
     App().First = it->second;
   }
 
+  /* [[tests]]: name, steps = [{ press = "OBJECT" | [X, Y] }, { release = ... }, { click = ... },
+     { drag = [[X0, Y0], [X1, Y1]] }, { wait = MS }, { set = "VAR", value = N },
+     { expect_screen = "NAME" }, { expect_var = "VAR", value = N },
+     { expect_rect = "OBJECT", rect = [X0, Y0, X1, Y1] },
+     { expect_picture = "FILE.png", tolerance = N }] */
+  void Tests(const toml::table& root) {
+    const toml::node* n = root.get("tests");
+    if (!n) return;
+    const toml::array* a = n->as_array();
+    if (!a) {
+      Error(c, PosOf(*n), "tests: expected [[tests]] tables with name and steps");
+      return;
+    }
+    std::set<std::string> Objects;
+    for (auto& src : aSrc) {
+      for (auto& e : src.Names) Objects.insert(e.first);
+    }
+    std::set<std::string> TestNames;
+    for (auto& e : *a) {
+      const toml::table* t = AsTable(c, e, "test");
+      if (!t) continue;
+      OnlyKeys(c, *t, "test", {"name", "steps"});
+      SCN_TEST x;
+      x.Line = PosOf(e).Line;
+      const toml::node* pn = t->get("name");
+      if (!pn || !GetString(c, *pn, "test name", &x.Name) || x.Name.empty() ||
+          x.Name.find('\n') != std::string::npos) {
+        Error(c, pn ? PosOf(*pn) : PosOf(e), "test: expected name = \"WHAT IT CHECKS\" (one line)");
+        continue;
+      }
+      if (!TestNames.insert(x.Name).second) Error(c, PosOf(*pn), "duplicate test name " + Quote(x.Name));
+      const toml::node* ps = t->get("steps");
+      const toml::array* as = ps ? ps->as_array() : nullptr;
+      if (!as || as->empty()) {
+        Error(c, ps ? PosOf(*ps) : PosOf(e), "test " + x.Name + ": expected steps = [{ press = \"OBJECT\" }, ...]");
+        continue;
+      }
+      for (auto& se : *as) {
+        const toml::table* st = AsTable(c, se, "step");
+        if (st) Step(*st, Objects, &x);
+      }
+      App().aTest.push_back(x);
+    }
+  }
+
+  void Step(const toml::table& t, const std::set<std::string>& Objects, SCN_TEST* pTest) {
+    static const std::vector<std::pair<std::string, int>> kKinds = {
+        {"press", SCN_PRESS}, {"release", SCN_RELEASE}, {"click", SCN_CLICK}, {"drag", SCN_DRAG},
+        {"wait", SCN_WAIT}, {"set", SCN_SET}, {"expect_screen", SCN_EXPECT_SCREEN}, {"expect_var", SCN_EXPECT_VAR},
+        {"expect_rect", SCN_EXPECT_RECT}, {"expect_picture", SCN_EXPECT_PICTURE}};
+    const toml::node* pMain = nullptr;
+    SCN_STEP s;
+    for (auto&& [k, v] : t) {
+      for (auto& w : kKinds) {
+        if (w.first == k.str()) {
+          if (pMain) Error(c, PosOf(k), "step: two actions in one step, expected one of them per { }");
+          pMain = &v;
+          s.Kind = (SCN_STEP_KIND)w.second;
+        }
+      }
+    }
+    if (!pMain) {
+      Error(c, PosOf(t), "step: expected one of press, release, click, drag, wait, set, expect_screen, expect_var, "
+                         "expect_rect, expect_picture");
+      return;
+    }
+    const POS p = PosOf(*pMain);
+    s.Line = p.Line;
+    s.Column = p.Column;
+    auto Point = [&](const toml::node& n, int* px, int* py) {
+      const toml::array* a = n.as_array();
+      int64_t x = 0, y = 0;
+      if (!a || a->size() != 2) {
+        Error(c, PosOf(n), "step: expected a point [X, Y]");
+        return false;
+      }
+      if (!GetInt(c, (*a)[0], "x", -32768, 32767, &x) || !GetInt(c, (*a)[1], "y", -32768, 32767, &y)) return false;
+      *px = (int)x;
+      *py = (int)y;
+      return true;
+    };
+    auto Object = [&](const toml::node& n) {
+      if (!GetString(c, n, "step object", &s.Name)) return false;
+      if (!Objects.count(s.Name)) {
+        Error(c, PosOf(n), "step: unknown object " + Quote(s.Name) + ", expected an object of a screen");
+        return false;
+      }
+      return true;
+    };
+    auto Value = [&](const char* What) {
+      const toml::node* pv = t.get("value");
+      if (!pv) {
+        Error(c, p, std::string("step ") + What + ": expected value = NUMBER");
+        return;
+      }
+      GetInt(c, *pv, "value", INT32_MIN, INT32_MAX, &s.Value);
+    };
+    auto Var = [&](const toml::node& n) {
+      if (!GetString(c, n, "variable", &s.Name)) return false;
+      if (s.Name.rfind("var.", 0) == 0) s.Name = s.Name.substr(4);
+      if (!VarNames.count(s.Name)) {
+        Error(c, PosOf(n), "step: unknown variable " + Quote(s.Name) + ", expected a variable of [variables]");
+        return false;
+      }
+      return true;
+    };
+    std::vector<std::string> aKey;
+    switch (s.Kind) {
+      case SCN_PRESS:
+      case SCN_RELEASE:
+      case SCN_CLICK:
+        if (pMain->is_string()) {
+          s.AtObject = Object(*pMain);
+        } else {
+          Point(*pMain, &s.x0, &s.y0);
+        }
+        break;
+      case SCN_DRAG: {
+        const toml::array* a = pMain->as_array();
+        if (!a || a->size() != 2 || !Point((*a)[0], &s.x0, &s.y0) || !Point((*a)[1], &s.x1, &s.y1)) {
+          if (!a || a->size() != 2) Error(c, p, "step drag: expected [[X0, Y0], [X1, Y1]]");
+        }
+        break;
+      }
+      case SCN_WAIT:
+        GetInt(c, *pMain, "wait", 0, 600000, &s.Value);
+        break;
+      case SCN_SET:
+        aKey = {"value"};
+        if (Var(*pMain)) Value("set");
+        break;
+      case SCN_EXPECT_SCREEN:
+        if (GetString(c, *pMain, "expect_screen", &s.Name) && !ScreenNames.count(s.Name)) {
+          Error(c, p, "expect_screen: unknown screen " + Quote(s.Name) + ", expected a screen name");
+        }
+        break;
+      case SCN_EXPECT_VAR:
+        aKey = {"value"};
+        if (Var(*pMain)) Value("expect_var");
+        break;
+      case SCN_EXPECT_RECT: {
+        aKey = {"rect"};
+        Object(*pMain);
+        const toml::node* pr = t.get("rect");
+        const toml::array* a = pr ? pr->as_array() : nullptr;
+        int64_t v[4] = {};
+        if (!a || a->size() != 4) {
+          Error(c, pr ? PosOf(*pr) : p, "expect_rect: expected rect = [X0, Y0, X1, Y1]");
+          break;
+        }
+        for (int i = 0; i < 4; i++) GetInt(c, (*a)[i], "rect", -32768, 32767, &v[i]);
+        s.x0 = (int)v[0], s.y0 = (int)v[1], s.x1 = (int)v[2], s.y1 = (int)v[3];
+        break;
+      }
+      case SCN_EXPECT_PICTURE: {
+        aKey = {"tolerance"};
+        std::string f;
+        if (GetString(c, *pMain, "expect_picture", &f)) {
+          if (f.size() < 5 || f.substr(f.size() - 4) != ".png") {
+            Error(c, p, "expect_picture: expected a PNG file name (\"NAME.png\")");
+          }
+          s.Path = Path(f);
+        }
+        if (const toml::node* pt = t.get("tolerance")) {
+          int64_t v;
+          if (GetInt(c, *pt, "tolerance", 0, 255, &v)) s.Tolerance = (int)v;
+        }
+        break;
+      }
+    }
+    std::vector<std::string> aAll;
+    for (auto& w : kKinds) aAll.push_back(w.first);
+    for (auto& k : aKey) aAll.push_back(k);
+    for (auto&& [k, v] : t) {
+      (void)v;
+      bool IsMain = false;
+      for (auto& w : kKinds) IsMain |= w.first == k.str();
+      if (!IsMain && std::find(aKey.begin(), aKey.end(), std::string(k.str())) == aKey.end()) {
+        Error(c, PosOf(k), "step: unknown key " + Quote(std::string(k.str())) +
+                               (aKey.empty() ? std::string(", expected nothing beside the action") : ", expected " + JoinNames(aKey)));
+      }
+    }
+    pTest->aStep.push_back(s);
+  }
+
   void MakeResources() {
     if (!c.pRes || !c.pErrors->empty()) return;
     for (auto& i : App().aImage) {
@@ -1716,6 +1901,7 @@ bool SCN_Compile(const std::string& File, const std::string& Text, const SCN_RES
     k.Screens(root);
     k.First(root);
     k.Bindings();
+    k.Tests(root);
     k.MakeResources();
   } catch (const FAIL&) {
   }

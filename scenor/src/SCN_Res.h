@@ -8,7 +8,12 @@
 
 #include "SCN.h"
 
+#include <cstdio>
+
 std::string SCN_MakeImage(SCN_IMAGE* pImage);
 std::string SCN_MakeFont(SCN_FONT* pFont, const std::vector<uint32_t>& aChars);
+/* scenor test: runs the description's UI tests in the simulation program Sim (its --test
+   mode); one line per test on pOut. 0 when all passed. */
+int SCN_RunTests(const SCN_APP& App, const std::string& Sim, FILE* pOut);
 
 #endif

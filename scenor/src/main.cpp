@@ -5,6 +5,7 @@
  *   scenor --check APP.toml                   checks only
  *   scenor --dump APP.toml                    prints the records in words
  *   scenor --depends APP.toml                 prints the files the description reads
+ *   scenor test APP.toml --sim PROGRAM        runs the description's UI tests
  * Errors go to stderr as "file:line:column: error: ..."; on an error nothing is written and
  * the exit code is 1 (2 for a wrong command line).
  */
@@ -14,6 +15,7 @@
 #include "SCN_Res.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -29,11 +31,14 @@ const char* Options() {
          "  --check APP.toml      check the description (and make its resources), write nothing\n"
          "  --dump APP.toml       print the records in words\n"
          "  --depends APP.toml    print every file the description reads, one a line\n"
+         "  test APP.toml --sim PROGRAM   run the description's UI tests ([[tests]]) headless in the\n"
+         "                        simulation program (e.g. nuvel_sample_sim), on its virtual clock;\n"
+         "                        one line per test, exit code 1 when one failed\n"
          "  --help, --version\n";
 }
 
 const CLI_PROGRAM kProgram = {
-    "scenor", "Nuvel Scenor", "scenor APP.toml [-o DIR [--depfile FILE]] [--binary FILE] | --check|--dump|--depends APP.toml",
+    "scenor", "Nuvel Scenor", "scenor APP.toml [-o DIR] [--binary FILE] [--depfile FILE] | --check|--dump|--depends APP.toml | test APP.toml --sim PROGRAM",
     "Compiles a screen description (TOML) into the C records of the screen runtime: screens,\n"
     "objects with their layout rules, setup commands, actions, variables, and the images, fonts\n"
     "and texts they use, made in the same run. Errors name file, line and column.",
@@ -93,10 +98,15 @@ int Write(const std::string& Name, const std::string& Data) {
 int main(int argc, char** argv) {
   int rc = CLI_HandleStandardOptions(argc, argv, &kProgram);
   if (rc >= 0) return rc;
-  std::string Mode, File, OutDir, DepFile, Binary;
+  std::string Mode, File, OutDir, DepFile, Binary, Sim;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
-    if (a == "--check" || a == "--dump" || a == "--depends") {
+    if (i == 1 && a == "test") {
+      Mode = a;
+    } else if (a == "--sim") {
+      if (i + 1 >= argc) return Usage("--sim needs the simulation program");
+      Sim = argv[++i];
+    } else if (a == "--check" || a == "--dump" || a == "--depends") {
       if (!Mode.empty()) return Usage("only one of --check, --dump and --depends");
       Mode = a;
     } else if (a == "-o" || a == "--depfile" || a == "--binary") {
@@ -115,7 +125,13 @@ int main(int argc, char** argv) {
   if (!DepFile.empty() && OutDir.empty() && Binary.empty()) return Usage("--depfile goes with -o DIR or --binary FILE");
   if (!Mode.empty() && (!OutDir.empty() || !Binary.empty())) return Usage(("-o, --depfile and --binary do not go with " + Mode).c_str());
   SCN_APP App;
+  if (!Sim.empty() && Mode != "test") return Usage("--sim goes with scenor test");
   if (!Compile(File, Mode != "--depends", &App)) return 1;
+  if (Mode == "test") {
+    if (Sim.empty() && std::getenv("SCENOR_SIM")) Sim = std::getenv("SCENOR_SIM");
+    if (Sim.empty()) return Usage("scenor test needs the simulation program that has the description's kinds: --sim PROGRAM (or $SCENOR_SIM)");
+    return SCN_RunTests(App, Sim, stdout);
+  }
   if (Mode == "--check") return 0;
   if (Mode == "--dump") {
     std::fputs(SCN_Dump(App).c_str(), stdout);

@@ -440,3 +440,49 @@ TEST(Scenor, SampleDescriptionCompiles) {
 }
 
 }  // namespace
+
+namespace {
+
+/* scenor test: a passing and a failing test of every expectation kind, run in the sample's
+   simulation program (built-in kinds only here); the expected pictures are drawn by
+   ImageMagick. */
+TEST(Scenor, UiTestsPassAndFailForEveryExpectationKind) {
+  const std::string Sim = NUVEL_SOURCE_DIR "/build/target-i386/bin/nuvel_sample_sim";
+  if (access(Sim.c_str(), X_OK) != 0) GTEST_SKIP() << "needs " << Sim << " (build the target-i386 preset)";
+  if (access("/usr/bin/convert", X_OK) != 0) GTEST_SKIP() << "needs ImageMagick";
+  const std::string Dir = TempDir();
+  ASSERT_EQ(0, Shell("convert -size 320x240 xc:'#336699' -fill '#FF0000' -draw 'rectangle 10,10 59,39' PNG24:" + Dir + "/right.png"));
+  ASSERT_EQ(0, Shell("convert -size 320x240 xc:'#336699' -fill '#FF0000' -draw 'rectangle 11,10 60,39' PNG24:" + Dir + "/wrong.png"));
+  std::ofstream(Dir + "/ui.toml")
+      << "[app]\nname = \"ui\"\ndisplay = [320, 240]\n[variables]\nlevel = 5\n"
+         "[[screens]]\nname = \"a\"\ncolor = \"#336699\"\nswipe = { next = \"b\" }\n"
+         "[[screens.objects]]\nname = \"red\"\nkind = \"box\"\nx0 = 10\ny0 = 10\nwidth = 50\nheight = 30\ncolor = \"#FF0000\"\n"
+         "[[screens]]\nname = \"b\"\ncolor = \"#FFFFFF\"\nswipe = { previous = \"a\" }\n"
+         "[[tests]]\nname = \"screen after a swipe\"\nsteps = [{ drag = [[300, 200], [20, 200]] }, { wait = 400 }, { expect_screen = \"b\" }]\n"
+         "[[tests]]\nname = \"screen without a swipe\"\nsteps = [{ click = [300, 200] }, { wait = 400 }, { expect_screen = \"b\" }]\n"
+         "[[tests]]\nname = \"variable set\"\nsteps = [{ set = \"level\", value = 7 }, { expect_var = \"level\", value = 7 }]\n"
+         "[[tests]]\nname = \"variable unchanged\"\nsteps = [{ expect_var = \"level\", value = 6 }]\n"
+         "[[tests]]\nname = \"rectangle\"\nsteps = [{ expect_rect = \"red\", rect = [10, 10, 59, 39] }]\n"
+         "[[tests]]\nname = \"rectangle elsewhere\"\nsteps = [{ expect_rect = \"red\", rect = [10, 10, 60, 39] }]\n"
+         "[[tests]]\nname = \"picture\"\nsteps = [{ expect_picture = \"right.png\" }]\n"
+         "[[tests]]\nname = \"picture one pixel off\"\nsteps = [{ expect_picture = \"wrong.png\", tolerance = 10 }]\n";
+  const std::string Cmd = NUVEL_BIN_DIR "/scenor test " + Dir + "/ui.toml --sim " + Sim + " > " + Dir + "/out.txt";
+  EXPECT_EQ(1, Shell(Cmd));
+  const std::string F = Dir + "/ui.toml";
+  EXPECT_EQ("ok     screen after a swipe\n"
+            "FAILED screen without a swipe: " + F + ":27:68: the screen shown is a, expected b\n"
+            "ok     variable set\n"
+            "FAILED variable unchanged: " + F + ":33:25: variable level is 5, expected 6\n"
+            "ok     rectangle\n"
+            "FAILED rectangle elsewhere: " + F + ":39:26: red is at [10, 10, 59, 39], expected [10, 10, 60, 39]\n"
+            "ok     picture\n"
+            "FAILED picture one pixel off: " + F + ":45:29: 60 pixels differ by more than 10 (at most 204, the first at 10, 10); "
+            "the layer is saved as " + Dir + "/wrong.got.png\n"
+            "4 passed, 4 failed\n",
+            ReadFile(Dir + "/out.txt"));
+  /* the picture saved is the layer: ImageMagick finds it equal to the right one */
+  EXPECT_EQ(0, Shell("compare -metric AE " + Dir + "/wrong.got.png " + Dir + "/right.png null: 2>/dev/null"));
+  Shell("rm -rf " + Dir);
+}
+
+}  // namespace

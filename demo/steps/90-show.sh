@@ -4,13 +4,13 @@
 # presses Enter here. Without a display, or headless, nothing happens.
 set -euo pipefail
 if [ "${NUVEL_DEMO_HEADLESS:-1}" = 1 ]; then
-  echo "Live: headless, no window opened (run ./nuvel demo at a desktop to see the sample live)"
+  echo "Show: headless, no window opened (run ./nuvel demo at a desktop to see the sample live)"
   exit 0
 fi
-OUT="$NUVEL_DEMO_OUT/live"
+OUT="$NUVEL_DEMO_OUT/show"
 SIMEXE="${NUVEL_TARGET_I386:-$NUVEL_ROOT/build/target-i386}/bin/nuvel_sample_sim"
 mkdir -p "$OUT"
-export NUVEL_SIM_PREFIX="live$$_"
+export NUVEL_SIM_PREFIX="show$$_"
 LOG="$OUT/simulation.log"
 "$SIMEXE" > "$LOG" 2>&1 &
 SIM=$!
@@ -22,11 +22,11 @@ cleanup() {
 }
 trap cleanup EXIT
 for _ in $(seq 50); do grep -q ready "$LOG" && break; sleep 0.1; done
-grep -q ready "$LOG" || { echo "Live: the simulation did not start" >&2; cat "$LOG" >&2; exit 1; }
+grep -q ready "$LOG" || { echo "Show: the simulation did not start" >&2; cat "$LOG" >&2; exit 1; }
 "$NUVEL_BIN/nuvelview" > "$OUT/nuvelview.log" 2>&1 &
 VIEW=$!
-echo "Live: the viewer shows the running sample application: click the switch and the buttons,"
-echo "Live: drag the screens sideways; close the viewer's window or press Enter here to end."
+echo "Show: the viewer shows the running sample application: click the switch and the buttons,"
+echo "Show: drag the screens sideways; close the viewer's window or press Enter here to end."
 while kill -0 "$VIEW" 2>/dev/null; do
   if read -r -t 0.5 _ 2>/dev/null; then
     break
@@ -36,4 +36,4 @@ while kill -0 "$VIEW" 2>/dev/null; do
     break
   fi
 done
-echo "Live: ended"
+echo "Show: ended"
