@@ -27,13 +27,23 @@ grep -q ready "$LOG" || { echo "Show: the simulation did not start" >&2; cat "$L
 VIEW=$!
 echo "Show: the viewer shows the running sample application: click the switch and the buttons,"
 echo "Show: drag the screens sideways; close the viewer's window or press Enter here to end."
-while kill -0 "$VIEW" 2>/dev/null; do
-  if read -r -t 0.5 _ 2>/dev/null; then
+status=""  # the viewer's exit status once it ended by itself
+while :; do
+  if ! kill -0 "$VIEW" 2>/dev/null; then
+    wait "$VIEW" && status=0 || status=$?
     break
-  elif [ $? -le 128 ]; then
+  fi
+  read -r -t 0.5 _ 2>/dev/null && break
+  r=$?
+  if [ "$r" -le 128 ]; then
     # End of input (no terminal, nothing more to read): only the window ends the demo.
-    wait "$VIEW" || true
+    wait "$VIEW" && status=0 || status=$?
     break
   fi
 done
+if [ -n "$status" ] && [ "$status" -ne 0 ]; then
+  echo "Show: the viewer ended with status $status:" >&2
+  sed 's/^/  /' "$OUT/nuvelview.log" >&2
+  exit 1
+fi
 echo "Show: ended"
