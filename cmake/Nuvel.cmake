@@ -88,3 +88,16 @@ function(nuvel_add_gtest name)
     DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT ${P_TIMEOUT} ENVIRONMENT "${P_ENV}")
 endfunction()
+
+# Target trees convert assets with the host programs of the host build (cmake/NuvelAssets.cmake);
+# NUVEL_HOST_BIN points elsewhere when that build lives elsewhere. The programs need not exist
+# when configuring: a conversion without them fails and says how to build them.
+if(NUVEL_KIND MATCHES "^target-")
+  set(NUVEL_HOST_BIN "${CMAKE_SOURCE_DIR}/build/host/bin" CACHE PATH
+      "Folder of the host programs (pictor, glyvex, textor, scenor) that convert assets")
+  foreach(tool pictor glyvex textor scenor)
+    string(TOUPPER "${tool}" up)
+    set(NUVEL_${up} "${NUVEL_HOST_BIN}/${tool}" CACHE FILEPATH "The host program ${tool}")
+  endforeach()
+  include(NuvelAssets)
+endif()

@@ -1,41 +1,14 @@
 /*
- * APP: what the sample application adds to the generated screens (see APP.h): resources, the
- * screens' callback that hands notifications and motion to the runtime, and the screen shown.
+ * APP: what the sample application adds to the generated screens (see APP.h): it installs
+ * them, watches the releases on buttons and switches, and keeps track of the screen shown.
  */
 #include "APP.h"
 
-#include "SWITCH.h"
-#include "WM_Motion.h"
-
-extern "C" {
-extern const KIVO_RES_IMAGE APP_ResLogo;
-extern const KIVO_RES_FONT APP_ResDejaVu16;
-}
-
 namespace {
 
-GUI_XBF_DATA s_XbfDejaVu16;
 int s_Screen = -1;
 int s_NumChanges;
 int s_LastClick, s_NumClicks;
-
-/* A streamed bitmap of one colour (0xBBGGRR) at 8 bits per pixel: signature, format code
-   100, xSize, ySize, bytes per line, bits per pixel, number of colours, transparency; the
-   palette; the rows (all index 0). */
-void MakePlainStream(U32 *pWords, int xSize, int ySize, U32 Color) {
-  U8 *p = (U8 *)pWords;
-  const U16 aHead[8] = {0x4D42, 100, (U16)xSize, (U16)ySize, (U16)xSize, 8, 1, 0};
-  for (int i = 0; i < 8; i++) {
-    *p++ = (U8)aHead[i];
-    *p++ = (U8)(aHead[i] >> 8);
-  }
-  for (int i = 0; i < 4; i++) {
-    *p++ = (U8)(Color >> (8 * i));
-  }
-  for (int i = 0; i < xSize * ySize; i++) {
-    *p++ = 0;
-  }
-}
 
 /* The index of the screen on the display when only one is: during a shift or a swipe two
    are, and the one shown before counts. */
@@ -55,40 +28,17 @@ void TrackScreen() {
   }
 }
 
+/* Every message of a screen window comes here first (then to the runtime's actions). */
+void OnScreenMessage(WM_MESSAGE *pMsg) {
+  if (pMsg->MsgId == WM_NOTIFY_PARENT && pMsg->Data.v == APP_NOTIFICATION_RELEASED) {
+    s_LastClick = WM_GetId(pMsg->hWinSrc);
+    s_NumClicks++;
+  }
+}
+
 }  // namespace
 
 extern "C" {
-
-GUI_FONT APP_FontDejaVu16;
-KIVO_DRAW APP_DrawLogo;
-
-#define WORDS(x, y) ((16 + 4 + (x) * (y) + 3) / 4)
-U32 APP_aSwitchOff[WORDS(APP_SWITCH_XSIZE, APP_SWITCH_YSIZE)];
-U32 APP_aSwitchOn[WORDS(APP_SWITCH_XSIZE, APP_SWITCH_YSIZE)];
-U32 APP_aThumb[WORDS(APP_SWITCH_YSIZE, APP_SWITCH_YSIZE)];
-U32 APP_aThumbPressed[WORDS(APP_SWITCH_YSIZE, APP_SWITCH_YSIZE)];
-
-void APP_cbScreen(WM_MESSAGE *pMsg) {
-  int Index = -1;
-  KIVO_GetRootInfo(pMsg->hWin, &Index);
-  switch (pMsg->MsgId) {
-    case WM_NOTIFY_PARENT:
-      if (pMsg->Data.v == APP_NOTIFICATION_RELEASED) {
-        s_LastClick = WM_GetId(pMsg->hWinSrc);
-        s_NumClicks++;
-      }
-      KIVO_ProcessActions(pMsg, Index);
-      break;
-    case WM_MOTION:
-      if (Index >= 0 && Index < APP_NumScreens) {
-        KIVO_ProcessMotion(pMsg, APP_apSwipe[Index]);
-      }
-      break;
-    default:
-      WM_DefaultProc(pMsg);
-      break;
-  }
-}
 
 int APP_ShowScreen(int Index, int Period) {
   if (Index < 0 || Index >= APP_NumScreens || !APP_apRoot[Index] || Index == s_Screen) {
@@ -106,24 +56,13 @@ int APP_ShowScreen(int Index, int Period) {
 }
 
 int APP_Init(void) {
-  KIVO_SetData(APP_apRoot, APP_NumScreens, nullptr, 0);
   s_Screen = -1;
   s_NumChanges = s_LastClick = s_NumClicks = 0;
-  MakePlainStream(APP_aSwitchOff, APP_SWITCH_XSIZE, APP_SWITCH_YSIZE, 0x909090);
-  MakePlainStream(APP_aSwitchOn, APP_SWITCH_XSIZE, APP_SWITCH_YSIZE, 0x2E8B57);
-  MakePlainStream(APP_aThumb, APP_SWITCH_YSIZE, APP_SWITCH_YSIZE, 0xFFFFFF);
-  MakePlainStream(APP_aThumbPressed, APP_SWITCH_YSIZE, APP_SWITCH_YSIZE, 0xC0C0C0);
-  GUI_BITMAPSTREAM_INFO Info;
-  KIVO_SetStreamedBitmap(&APP_DrawLogo, &APP_ResLogo, &Info);
-  if (!APP_DrawLogo.pfDraw || KIVO_MakeFont(&APP_ResDejaVu16, &APP_FontDejaVu16, &s_XbfDejaVu16)) {
+  sample_pfOnScreenMessage = OnScreenMessage;
+  if (sample_Install()) {
     return 1;
   }
-  WM_MOTION_Enable(1);
-  WM_HWIN hFirst = KIVO_CreateRoot(APP_apRoot[0], 0);
-  if (!hFirst) {
-    return 1;
-  }
-  WM_InvalidateWindow(hFirst);
+  WM_InvalidateWindow(APP_apRoot[SAMPLE_SCREEN_HOME]->hWin);
   TrackScreen();
   return 0;
 }
@@ -141,17 +80,9 @@ int APP_GetLastClick(void) { return s_LastClick; }
 int APP_GetNumClicks(void) { return s_NumClicks; }
 
 void APP_Exit(void) {
-  for (int i = 0; i < APP_NumScreens; i++) {
-    if (APP_apRoot[i] && WM_IsWindow(APP_apRoot[i]->hWin)) {
-      WM_DeleteWindow(APP_apRoot[i]->hWin);
-    }
-    if (APP_apRoot[i]) {
-      APP_apRoot[i]->hWin = 0;
-    }
-  }
+  sample_Uninstall();
   s_Screen = -1;
   WM_MOTION_Enable(0);
-  KIVO_SetData(nullptr, 0, nullptr, 0);
 }
 
 }  // extern "C"

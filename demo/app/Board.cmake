@@ -1,13 +1,12 @@
-# The sample application for the Cortex-M4 (target-arm tree): its sources and the converted
-# assets with nuvel_target, linked into one relocatable image that leaves only the core
+# The sample application for the Cortex-M4 (target-arm tree): its sources and its compiled
+# screens (App.cmake) with nuvel_target, linked into one relocatable image that leaves only the core
 # library (and the C run-time) to the board project's link. Checked like the archive: every
 # name it leaves undefined must be a core or run-time name. The demo prints its section sizes.
-set(NUVEL_APP_DIR "${CMAKE_SOURCE_DIR}/demo/app")
-add_executable(nuvel_sample_m4 "${NUVEL_APP_DIR}/APP.cpp" "${NUVEL_APP_DIR}/APP_Objects.cpp"
-  "${NUVEL_APP_DIR}/APP_Screens.cpp" "${NUVEL_APP_DIR}/APP_BoardMain.cpp"
-  "${NUVEL_APP_DIR}/generated/logo_dta.c" "${NUVEL_APP_DIR}/generated/DejaVu16_xbf.c")
+include("${CMAKE_SOURCE_DIR}/demo/app/App.cmake")
+add_executable(nuvel_sample_m4 ${NUVEL_APP_SOURCES} "${NUVEL_APP_DIR}/APP_BoardMain.cpp")
+nuvel_sample_assets(nuvel_sample_m4)
 target_include_directories(nuvel_sample_m4 PRIVATE "${NUVEL_COREINC}" "${CMAKE_SOURCE_DIR}/target/GUI/Kivo"
-  "${CMAKE_SOURCE_DIR}/target/GUI/DisplayDriver" "${NUVEL_APP_DIR}" "${NUVEL_APP_DIR}/generated")
+  "${CMAKE_SOURCE_DIR}/target/GUI/DisplayDriver" "${NUVEL_APP_DIR}")
 target_compile_options(nuvel_sample_m4 PRIVATE -Wall -Wextra)
 target_link_libraries(nuvel_sample_m4 PRIVATE nuvel_target)
 target_link_options(nuvel_sample_m4 PRIVATE -nostdlib -Wl,-r -Wl,--gc-sections -Wl,-e,main)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The whole road: the sample application's assets are converted by pictor, glyvex and textor,
+# The whole road: the sample application's screens (demo/app/app.toml) are compiled by scenor,
+# which converts their assets through pictor's, glyvex's and textor's libraries,
 # the application is built for the PC simulation (32-bit, with nuvel_target and the stand-in
 # core) and for the Cortex-M4 (its size per section), the simulation runs, nuvelview attaches
 # to it on a virtual display, synthetic mouse clicks in the viewer toggle the switch and walk
@@ -7,66 +8,36 @@
 # screen is saved.
 set -euo pipefail
 OUT="$NUVEL_DEMO_OUT/road"
-APP="$NUVEL_ROOT/demo/app"
-CORE="$NUVEL_ROOT/target/corelib"
-I386="${NUVEL_TARGET_I386:-$NUVEL_ROOT/build/target-i386}/target"
-ARMLIB="${NUVEL_TARGET_ARM:-$NUVEL_ROOT/build/target-arm}/target/libnuvel_target.a"
+I386="${NUVEL_TARGET_I386:-$NUVEL_ROOT/build/target-i386}"
+ARM="${NUVEL_TARGET_ARM:-$NUVEL_ROOT/build/target-arm}"
+SIMEXE="$I386/bin/nuvel_sample_sim"
+M4OBJ="$ARM/target/nuvel_sample_m4.o"
 rm -rf "$OUT"
-mkdir -p "$OUT/assets" "$OUT/sim" "$OUT/arm" "$OUT/screens"
-for lib in nuvel_sim nuvel_target nuvel_testbench nuvel_corelib; do
-  [ -f "$I386/lib$lib.a" ] || { echo "Road: $I386/lib$lib.a is missing; build the target-i386 preset first" >&2; exit 1; }
-done
-[ -f "$ARMLIB" ] || { echo "Road: $ARMLIB is missing; build the target-arm preset first" >&2; exit 1; }
+mkdir -p "$OUT/sim" "$OUT/screens"
+[ -x "$SIMEXE" ] || { echo "Road: $SIMEXE is missing; build it: cmake --build build/target-i386 --target nuvel_sample_sim" >&2; exit 1; }
+[ -f "$M4OBJ" ] || { echo "Road: $M4OBJ is missing; build it: cmake --build build/target-arm --target nuvel_sample_m4" >&2; exit 1; }
 
-# 1. Assets.
-bash "$APP/convert.sh" "$NUVEL_BIN" "$OUT/assets" > "$OUT/assets/convert.log" 2>&1 \
-  || { echo "Road: converting the assets failed:" >&2; cat "$OUT/assets/convert.log" >&2; exit 1; }
-echo "Road: assets converted into $OUT/assets:"
-for f in logo.dta DejaVu16.xbf greeting.c next.c back.c logo_dta.c DejaVu16_xbf.c; do
-  printf '  %-13s %7d bytes\n' "$f" "$(wc -c < "$OUT/assets/$f")"
-done
-for f in logo_dta.c DejaVu16_xbf.c greeting.c next.c back.c; do
-  cmp -s "$OUT/assets/$f" "$APP/generated/$f" || echo "  note: $f differs from the copy in demo/app/generated"
+# 1. Screens and assets: compiled by the build (demo/app/App.cmake: scenor on app.toml).
+D="$I386/target/nuvel_assets"
+echo "Road: screens compiled by scenor into $D (from $(sed -n '2,$p' "$D/.work/sample_screens/screens.d" | wc -l) input files):"
+for f in sample_screens.c sample_screens.h; do
+  printf '  %-17s %7d bytes\n' "$f" "$(wc -c < "$D/$f")"
 done
 
-# 2. The simulation build (32-bit).
-INC=(-I"$CORE" -I"$APP" -I"$OUT/assets" -I"$NUVEL_ROOT/simulation" -I"$NUVEL_ROOT/simulation/target"
-     -I"$NUVEL_ROOT/target/GUI/DisplayDriver" -I"$NUVEL_ROOT/target/GUI/Kivo")
-for f in logo_dta DejaVu16_xbf; do
-  gcc -m32 -std=c99 -O1 -c -o "$OUT/sim/$f.o" "$OUT/assets/$f.c"
-done
-for f in APP APP_Objects APP_Screens APP_SimMain; do
-  g++ -m32 -std=c++17 -O1 -fno-exceptions -fno-rtti "${INC[@]}" -c -o "$OUT/sim/$f.o" "$APP/$f.cpp"
-done
-g++ -m32 -o "$OUT/sim/nuvel_sample_sim" "$OUT"/sim/*.o \
-  "$I386/libnuvel_sim.a" "$I386/libnuvel_target.a" "$I386/libnuvel_testbench.a" "$I386/libnuvel_corelib.a" -lrt
-echo "Road: simulation built: $OUT/sim/nuvel_sample_sim"
+# 2. The simulation build (32-bit): nuvel_sample_sim of the target-i386 tree.
+echo "Road: simulation built: $SIMEXE"
 
-# 3. The Cortex-M4 build: the application with nuvel_target, the core library left to the link
-#    of the board's project. Its undefined names must all be the core library's (or the C
-#    run-time's).
-ARMFLAGS=(-mcpu=cortex-m4 -mthumb -mfloat-abi=soft -Os -ffunction-sections -fdata-sections)
-for f in logo_dta DejaVu16_xbf; do
-  arm-none-eabi-gcc "${ARMFLAGS[@]}" -std=c99 -c -o "$OUT/arm/$f.o" "$OUT/assets/$f.c"
-done
-for f in APP APP_Objects APP_Screens APP_BoardMain; do
-  arm-none-eabi-g++ "${ARMFLAGS[@]}" -std=c++17 -fno-exceptions -fno-rtti -fno-threadsafe-statics \
-    "${INC[@]}" -c -o "$OUT/arm/$f.o" "$APP/$f.cpp"
-done
-arm-none-eabi-g++ "${ARMFLAGS[@]}" -nostdlib -Wl,-r -Wl,--gc-sections -Wl,-e,main \
-  -o "$OUT/arm/sample_m4.o" "$OUT"/arm/*.o "$ARMLIB"
-cmake -DNM=arm-none-eabi-nm -DARCHIVE="$OUT/arm/sample_m4.o" \
-  -DALLOWED="$NUVEL_ROOT/target/cmake/allowed_undefined.txt" \
-  -P "$NUVEL_ROOT/target/cmake/CheckUndefined.cmake" > "$OUT/arm/undefined.log" 2>&1 \
-  || { echo "Road: the Cortex-M4 build leaves names undefined that the core does not define:" >&2; cat "$OUT/arm/undefined.log" >&2; exit 1; }
-echo "Road: Cortex-M4 build $OUT/arm/sample_m4.o ($(tail -1 "$OUT/arm/undefined.log" | sed 's/^-- //')), size per section:"
-arm-none-eabi-size -B "$OUT/arm/sample_m4.o" | sed 's/^/  /'
+# 3. The Cortex-M4 build: the application with nuvel_target, linked into one relocatable
+#    object (target-arm tree); its undefined names are the core library's (checked by the build's
+#    test target_arm_sample_undefined_symbols).
+echo "Road: Cortex-M4 build $M4OBJ ($(arm-none-eabi-nm -u "$M4OBJ" | wc -l) names left to the core library), size per section:"
+arm-none-eabi-size -B "$M4OBJ" | sed 's/^/  /'
 
 # 4. Simulation and viewer.
 export NUVEL_SIM_PREFIX="road$$_"
 export XDG_CONFIG_HOME="$OUT/config"  # the viewer's settings stay out of the user's
 LOG="$OUT/sim/simulation.log"
-"$OUT/sim/nuvel_sample_sim" > "$LOG" 2>&1 &
+"$SIMEXE" > "$LOG" 2>&1 &
 SIM=$!
 trap 'kill "$SIM" 2>/dev/null || true; wait "$SIM" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do grep -q ready "$LOG" && break; sleep 0.1; done

@@ -1,1 +1,0 @@
-"Weiter \xe2\x80\xba"
