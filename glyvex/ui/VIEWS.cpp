@@ -92,6 +92,11 @@ int FontView::CellWidth() const {
 
 int FontView::VisibleRows() const { return viewport()->height() / RowHeight() + 1; }
 
+int FontView::WidthFor16Columns() const {
+  int sb = verticalScrollBar()->sizeHint().width();
+  return 50 + 16 * CellWidth() + 1 + 2 * frameWidth() + sb;
+}
+
 void FontView::Refresh() {
   _aRow.clear();
   _Cache.clear();
@@ -152,6 +157,12 @@ void FontView::EnsureVisible() {
   int top = verticalScrollBar()->value();
   if (ri < top) verticalScrollBar()->setValue(ri);
   else if (ri >= top + full) verticalScrollBar()->setValue(ri - full + 1);
+  /* The cell's columns too: the first column brings the code column back into view. */
+  int col = f->CurrentChar % 16, w = CellWidth(), vw = viewport()->width();
+  int x0 = col ? 50 + col * w : 0, x1 = 50 + (col + 1) * w + 1;
+  QScrollBar* hs = horizontalScrollBar();
+  if (x0 < hs->value()) hs->setValue(x0);
+  else if (x1 > hs->value() + vw) hs->setValue(std::min(x0, x1 - vw));
 }
 
 const QImage& FontView::_Glyph(unsigned Code) {
@@ -384,7 +395,11 @@ void CharView::keyPressEvent(QKeyEvent* e) {
     QFrame::keyPressEvent(e);
     return;
   }
-  if (EDIT_PixelKey(f, &_pState->Cursor, key)) _pHost->PixelChanged();
+  if (EDIT_PixelKey(f, &_pState->Cursor, key)) {
+    bool move = key == EDIT_KEY_LEFT || key == EDIT_KEY_RIGHT || key == EDIT_KEY_UP || key == EDIT_KEY_DOWN;
+    if (!move) _pHost->FontEdited();
+    _pHost->PixelChanged();
+  }
 }
 
 void CharView::mousePressEvent(QMouseEvent* e) {
@@ -435,12 +450,21 @@ QStringList InfoView::Lines() const {
   if (!f) return l;
   bool ext = FONT_IsExtType(f->Type);
   l << "Font Information";
-  l << QString("Font:         ") + QString::fromUtf8(f->LogFont.FaceName);
+  QString face = QString::fromUtf8(f->LogFont.FaceName);
+  if (face.isEmpty()) face = FallbackName;
+  if (face.isEmpty()) {
+    /* A font read from a file without a face name: the file's base name. */
+    face = QString::fromLocal8Bit(f->acFileName).section('/', -1);
+    face = face.left(face.indexOf('.') < 0 ? face.size() : face.indexOf('.'));
+  }
+  l << QString("Font:         ") + face;
   l << QString::asprintf("Height:       %i", f->Height);
   l << QString::asprintf("Max Width:    %i", f->MaxWidth);
   if (ext) l << QString::asprintf("Baseline:     %i", f->Baseline);
   unsigned code = f->CurrentChar;
   const CHAR_DATA* c = &f->aChar[code];
+  /* Characters are rendered on demand: the data shown is the loaded character's. */
+  if (!c->Loaded && c->Available) FONT_LoadChar(f, code);
   if (!c->Enabled) return l;
   l << "" << "Character Information";
   l << QString::asprintf("Code:         %i (0x%04X)", code, code);

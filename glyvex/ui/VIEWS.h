@@ -33,6 +33,7 @@ class GUI_HOST {
   virtual void CurrentCharChanged() = 0;     /* the font view chose another character */
   virtual void FocusViewChanged() = 0;       /* Focus in GUI_STATE changed */
   virtual void PixelChanged() = 0;           /* the character view changed a pixel or the cursor */
+  virtual void FontEdited() {}               /* a key of the character view changed a pixel */
   virtual void Popup(int Which, const QPoint& Global) = 0;  /* 0 font view menu, 1 Pixel index */
   virtual void SwitchFocus() = 0;            /* Tab */
 };
@@ -49,11 +50,13 @@ class FontView : public QAbstractScrollArea {
   FontView(GUI_STATE* pState, GUI_HOST* pHost, QWidget* pParent = nullptr);
   /* The font or its characters changed: shown rows, scroll ranges, drawn glyphs. */
   void Refresh();
-  /* Scrolls so that the current character is visible. */
+  /* Scrolls so that the current character's cell is fully visible. */
   void EnsureVisible();
   int RowHeight() const;
   int CellWidth() const;
   int VisibleRows() const;
+  /* Width of the view that shows the code column and all 16 cells. */
+  int WidthFor16Columns() const;
   /* The cell of a code in viewport coordinates (empty when its group is not shown). */
   QRect CellRect(unsigned Code) const;
   const std::vector<int>& Rows() const { return _aRow; }
@@ -107,8 +110,10 @@ class InfoView : public QFrame {
   Q_OBJECT
  public:
   explicit InfoView(QWidget* pParent = nullptr);
-  /* The lines shown (for tests and painting). */
+  /* The lines shown (for tests and painting); the current character is loaded first. */
   QStringList Lines() const;
+  /* Shown as the font's name when the font has no face name (a BDF font, a file read). */
+  QString FallbackName;
 
  protected:
   void paintEvent(QPaintEvent*) override;
