@@ -7,6 +7,7 @@
 #include "GEN.h"
 #include "UNI.h"
 
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 
 static const QRgb _DisabledGrey = qRgb(0xAA, 0xAA, 0xAA);
 static const QRgb _OutsideYellow = qRgb(0xFF, 0xFF, 0x80);
+static const qint64 kRenderBudgetNs = 4000000;  /* glyph rendering in one paint of the font view */
 static const char _sWidestBlock[] = "Comb. Half Marks, CJK Comp. Forms & SFV";
 
 QRgb GUI_PixelColor(const FONT_DATA* pFont, int Value) {
@@ -78,6 +80,41 @@ FontView::FontView(GUI_STATE* pState, GUI_HOST* pHost, QWidget* pParent)
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+  /* Idle time renders the glyphs of the pages next to the shown one, so that paging reaches
+     pages whose glyphs are ready. */
+  _pFollowUp = new QTimer(this);
+  _pFollowUp->setSingleShot(true);
+  _pFollowUp->setInterval(0);
+  connect(_pFollowUp, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+  _pPrefetch = new QTimer(this);
+  _pPrefetch->setSingleShot(true);
+  _pPrefetch->setInterval(0);
+  connect(_pPrefetch, &QTimer::timeout, this, [this] { _PrefetchStep(); });
+}
+
+void FontView::_PrefetchStep() {
+  FONT_DATA* f = CMDLINE_pFont;
+  if (!f || !_Caching || !_Prefetch) return;
+  int n = static_cast<int>(_aRow.size()), page = VisibleRows();
+  if (!n) return;
+  /* The page below, then the page above the shown one; a few milliseconds at a time, so that
+     a key is never kept waiting. */
+  QElapsedTimer t;
+  t.start();
+  int top = _PrefetchTop;
+  while (_PrefetchRow < 2 * page) {
+    int k = _PrefetchRow < page ? top + page + _PrefetchRow : top - page + (_PrefetchRow - page);
+    _PrefetchRow++;
+    int ri = ((k % n) + n) % n;
+    for (int i = 0; i < 16; i++) {
+      unsigned code = static_cast<unsigned>(_aRow[ri] * 16 + i);
+      if (_Drawable(f, code)) (void)_Glyph(code);
+    }
+    if (t.nsecsElapsed() > 2000000) {
+      _pPrefetch->start();
+      return;
+    }
+  }
 }
 
 int FontView::RowHeight() const {
@@ -100,6 +137,7 @@ int FontView::WidthFor16Columns() const {
 void FontView::Refresh() {
   _aRow.clear();
   _Cache.clear();
+  _PrefetchTop = -1;
   FONT_DATA* f = CMDLINE_pFont;
   if (f) {
     for (int g = 0; g < f->NumGroups; g++) {
@@ -186,6 +224,14 @@ void FontView::paintEvent(QPaintEvent*) {
   int h = RowHeight(), w = CellWidth(), hs = horizontalScrollBar()->value();
   int top = verticalScrollBar()->value(), n = VisibleRows();
   int width = viewport()->width();
+  QElapsedTimer budget;
+  budget.start();
+  _Incomplete = false;
+  if (_Prefetch && top != _PrefetchTop) {
+    _PrefetchTop = top;
+    _PrefetchRow = 0;
+    _pPrefetch->start();
+  }
   bool focused = _pState->Focus == 0;
   p.setPen(Qt::black);
   for (int k = 0; k < n; k++) {
@@ -206,6 +252,12 @@ void FontView::paintEvent(QPaintEvent*) {
       const CHAR_DATA* c = &f->aChar[code];
       bool cur = focused && code == f->CurrentChar;
       p.fillRect(cell, cur ? QColor(Qt::black) : c->Enabled ? QColor(Qt::white) : QColor(_DisabledGrey));
+      /* Glyphs not rendered yet: as many as fit the time of one frame; the rest follow in the
+         next paint, a moment later, so that a key never waits for a whole page of them. */
+      if (!c->Loaded && c->Available && !cur && budget.nsecsElapsed() > kRenderBudgetNs) {
+        _Incomplete = true;
+        continue;
+      }
       if (!_Drawable(f, code)) continue;
       p.save();
       p.setClipRect(cell);
@@ -228,6 +280,11 @@ void FontView::paintEvent(QPaintEvent*) {
       }
     }
   }
+  _FinishPaint();
+}
+
+void FontView::_FinishPaint() {
+  if (_Incomplete) _pFollowUp->start();
 }
 
 void FontView::_SetCurrent(unsigned Code) {

@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QHash>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>
@@ -62,6 +63,10 @@ class FontView : public QAbstractScrollArea {
   const std::vector<int>& Rows() const { return _aRow; }
   /* Off: every cell is converted from the planes again on every paint (benchmark reference). */
   void SetCaching(bool On) { _Caching = On; _Cache.clear(); }
+  /* False while cells of the last paint wait for their glyphs (they follow at once). */
+  bool PaintComplete() const { return !_Incomplete; }
+  /* Off: no glyphs rendered ahead in idle time (benchmark reference). */
+  void SetPrefetch(bool On) { _Prefetch = On; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -77,12 +82,20 @@ class FontView : public QAbstractScrollArea {
   void _UpdateScrollBars();
   void _SetCurrent(unsigned Code);
   const QImage& _Glyph(unsigned Code);
+  void _PrefetchStep();
+  void _FinishPaint();
   GUI_STATE* _pState;
   GUI_HOST* _pHost;
   std::vector<int> _aRow;  /* shown groups */
   QHash<unsigned, QImage> _Cache;
   QImage _Scratch;
   bool _Caching = true;
+  bool _Prefetch = true;
+  QTimer* _pPrefetch;
+  QTimer* _pFollowUp;
+  bool _Incomplete = false;
+  int _PrefetchRow = 0;   /* next row to render ahead (index into _aRow) */
+  int _PrefetchTop = -1;  /* the first row shown when the prefetch was planned */
   int _WheelRest = 0;
 };
 

@@ -1318,4 +1318,42 @@ TEST_F(WindowTest, LoadsLeaveTheStatusBarAndNameTheFont) {
   EXPECT_EQ(GUI_BdfFamily(QString::fromStdString(gz)).toStdString(), "Fixed");
 }
 
+
+// Paging a generated font: a paint renders what fits one frame and the rest follows at once, so
+// no cell stays empty; idle time renders the next page ahead.
+TEST_F(WindowTest, PagingRendersGlyphsAheadAndLeavesNoCellEmpty) {
+  char arg[] = "-createDejaVu Sans,REGULAR,24,EXT,UC16";
+  char* argv[] = {arg};
+  ASSERT_EQ(CMDLINE_Execute(1, argv), 0);
+  ERR_SetCmdLineMode(0);
+  win->FontReplaced();
+  FontView* v = win->Fonts();
+  auto settle = [&] {
+    QElapsedTimer t;
+    t.start();
+    do QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (t.elapsed() < 300 || (!v->PaintComplete() && t.elapsed() < 5000));
+  };
+  auto pageLoaded = [&](int firstRow) {
+    int n = 0;
+    for (int k = 0; k < v->VisibleRows() - 1; k++)
+      for (int i = 0; i < 16; i++) {
+        const CHAR_DATA& c = CMDLINE_pFont->aChar[v->Rows()[firstRow + k] * 16 + i];
+        if (c.Available && !c.Loaded) n++;
+      }
+    return n;
+  };
+  // 0x0100 on: Latin Extended, Greek, Cyrillic, dense pages of glyphs.
+  FONT_SetCurrentChar(CMDLINE_pFont, 0x100);
+  win->CurrentCharChanged();
+  settle();
+  int top = v->verticalScrollBar()->value();
+  EXPECT_TRUE(v->PaintComplete());
+  EXPECT_EQ(pageLoaded(top), 0) << "cells of the shown page without their glyph";
+  EXPECT_EQ(pageLoaded(top + v->VisibleRows()), 0) << "the next page was not rendered ahead";
+  QTest::keyClick(v, Qt::Key_PageDown);
+  settle();
+  EXPECT_EQ(pageLoaded(v->verticalScrollBar()->value()), 0);
+}
+
 }  // namespace
