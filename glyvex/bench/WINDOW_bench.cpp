@@ -158,13 +158,16 @@ int main(int argc, char** argv) {
   UNI_Init();
   BenchWindow w;
   GUI_Attach(&w);
-  w.RestorePlacement();  /* the default window (the script gives a fresh settings folder) */
+  bool pages = std::strcmp(argv[1], "pages") == 0 && argc >= 4;
+  const char* face = pages ? argv[2] : "";
+  int height = pages ? std::atoi(argv[3]) : 0;
+  /* As the program starts with a font from its command line: the default window (the script
+     gives a fresh settings folder) wide enough for the font's 16 columns. */
+  if (pages && !NewFont(w, face, height)) return 1;
+  w.RestorePlacement();
   w.show();
-  QApplication::processEvents();
-  if (std::strcmp(argv[1], "pages") == 0 && argc >= 4) {
-    const char* face = argv[2];
-    int height = std::atoi(argv[3]);
-    if (!NewFont(w, face, height)) return 1;
+  Idle(500);
+  if (pages) {
     int rows = static_cast<int>(w.Fonts()->Rows().size());
     int pages = rows / w.Fonts()->VisibleRows();
     std::printf("platform %s, window %dx%d, font view %dx%d, %d rows of %d px, %d visible per page\n",
