@@ -119,11 +119,12 @@ void Pass(BenchWindow& w, int Pages, int PaceMs, const char* sName) {
   for (const STEP& s : steps) wall.push_back(s.Wall), client.push_back(s.Client), cpu.push_back(s.Cpu), server.push_back(s.Server);
   auto worst = std::max_element(steps.begin(), steps.end(), [](const STEP& a, const STEP& b) { return a.Wall < b.Wall; });
   int over = static_cast<int>(std::count_if(wall.begin(), wall.end(), [](double v) { return v >= 8.0; }));
+  int overCpu = static_cast<int>(std::count_if(cpu.begin(), cpu.end(), [](double v) { return v >= 8.0; }));
   std::printf("%-40s %3d pages, %d frames  median %6.3f ms (client %6.3f, cpu %6.3f, server %6.3f)\n", sName, Pages,
               Pages + follow, Median(wall),
               Median(client), Median(cpu), Median(server));
-  std::printf("%-40s                       worst  %6.3f ms (client %6.3f, cpu %6.3f, server %6.3f)  >= 8 ms: %d\n", "",
-              worst->Wall, worst->Client, worst->Cpu, worst->Server, over);
+  std::printf("%-40s                       worst  %6.3f ms (client %6.3f, cpu %6.3f, server %6.3f)  >= 8 ms: %d (cpu: %d)\n", "",
+              worst->Wall, worst->Client, worst->Cpu, worst->Server, over, overCpu);
   std::printf("%-40s                       most   client %6.3f  cpu %6.3f  server %6.3f ms\n", "",
               *std::max_element(client.begin(), client.end()), *std::max_element(cpu.begin(), cpu.end()),
               *std::max_element(server.begin(), server.end()));
@@ -159,14 +160,15 @@ int main(int argc, char** argv) {
   BenchWindow w;
   GUI_Attach(&w);
   bool pages = std::strcmp(argv[1], "pages") == 0 && argc >= 4;
+  bool glyphs = std::strcmp(argv[1], "glyphs") == 0;
   const char* face = pages ? argv[2] : "";
   int height = pages ? std::atoi(argv[3]) : 0;
   /* As the program starts with a font from its command line: the default window (the script
      gives a fresh settings folder) wide enough for the font's 16 columns. */
   if (pages && !NewFont(w, face, height)) return 1;
   w.RestorePlacement();
-  w.show();
-  Idle(500);
+  if (!glyphs) w.show();
+  if (!glyphs) Idle(500);
   if (pages) {
     int rows = static_cast<int>(w.Fonts()->Rows().size());
     int pages = rows / w.Fonts()->VisibleRows();
@@ -183,6 +185,25 @@ int main(int argc, char** argv) {
     Pass(w, pages, 0, "again (glyph cache), back to back");
     w.Fonts()->SetCaching(false);
     Pass(w, pages, 0, "no caching (every cell converted)");
+  } else if (std::strcmp(argv[1], "glyphs") == 0 && argc >= 4) {
+    /* The cost of rendering each glyph on demand (what a first visit pays per cell). */
+    FONT_DATA* f = MakeFont(argv[2], std::atoi(argv[3]));
+    if (!f) return 1;
+    std::vector<std::pair<double, int>> t;
+    for (int c = 0; c < FONT_NUM_CODES; c++) {
+      if (!f->aChar[c].Available) continue;
+      QElapsedTimer e;
+      e.start();
+      FONT_LoadChar(f, c);
+      t.push_back({e.nsecsElapsed() / 1e3, c});
+    }
+    std::sort(t.begin(), t.end());
+    double sum = 0;
+    for (auto& v : t) sum += v.first;
+    std::printf("%zu glyphs rendered: median %.1f us, total %.1f ms; slowest:", t.size(), t[t.size() / 2].first, sum / 1e3);
+    for (size_t i = t.size() >= 5 ? t.size() - 5 : 0; i < t.size(); i++) std::printf(" U+%04X %.0f us", t[i].second, t[i].first);
+    std::printf("\n");
+    FONT_Delete(f);
   } else if (std::strcmp(argv[1], "load") == 0) {
     w.File = QString::fromLocal8Bit(argv[2]);
     QElapsedTimer t;
