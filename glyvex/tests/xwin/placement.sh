@@ -72,7 +72,12 @@ dx=$((FX - (1600 - FX - FW))); dy=$((FY - (1000 - FY - FH)))
 
 # 2. Moved and resized, closed: the next run opens there.
 xdotool windowsize "$WID" 1000 700 windowmove "$WID" 200 150
-sleep 0.5
+for _ in $(seq 50); do
+  sleep 0.1
+  frame
+  [ "$CW" = 1000 ] && [ "$CH" = 700 ] && [ "$FX" -lt 300 ] && break
+done
+sleep 0.3
 frame
 want="$FX,$FY ${CW}x$CH"
 stop
