@@ -29,36 +29,86 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QFontDatabase>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
+#include <QGridLayout>
+
+#include "WINSTATE.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
-/* A label, button or other control at a client position. */
+/* Dialogs are laid out by layouts: the sizes the program's dialogs always had are minimums, and
+   every control grows to its text in the user's font and scale. */
+
+/* A control with text: at least the given size and at least what its text needs. */
 template <class W>
-static W* _At(W* w, int x, int y, int cx, int cy) {
-  w->setGeometry(x, y, cx, cy);
+static W* _Text(W* w, int cx, int cy) {
+  w->setMinimumSize(w->sizeHint().expandedTo(QSize(cx, cy)));
   return w;
 }
 
-/* The empty dialog resized and centred over its parent. */
-static void _Frame(QDialog* d, const QString& Caption, int w, int h) {
-  d->setWindowTitle(Caption);
-  d->setFixedSize(w, h);
-  if (QWidget* p = d->parentWidget()) {
-    QRect r = p->frameGeometry();
-    d->move(r.center() - QPoint(w / 2, h / 2));
-  }
+/* A list, box or group: at least the given size. */
+template <class W>
+static W* _Box(W* w, int cx, int cy) {
+  w->setMinimumSize(cx, cy);
+  return w;
 }
 
-static QPushButton* _OkCancel(QDialog* d, int x, int y1, int y2, int w, int h) {
-  auto* ok = _At(new QPushButton("OK", d), x, y1, w, h);
-  auto* cancel = _At(new QPushButton("Cancel", d), x, y2, w, h);
+/* The dialog at the size of its layout (never below the given one, never above the screen),
+   centred over its parent and kept inside the screen's work area. */
+static void _Finish(QDialog* d, int w, int h) {
+  if (d->layout()) d->layout()->activate();
+  QSize size = WINSTATE_Fit(d, d->sizeHint().expandedTo(QSize(w, h)));
+  d->setFixedSize(size);
+  QWidget* p = d->parentWidget();
+  QScreen* sc = p ? p->screen() : QApplication::primaryScreen();
+  QPoint centre = p ? p->frameGeometry().center() : sc ? sc->availableGeometry().center() : QPoint();
+  QPoint at = centre - QPoint(size.width() / 2, size.height() / 2);
+  if (sc) {
+    QRect a = sc->availableGeometry();
+    at.setX(std::clamp(at.x(), a.left(), std::max(a.left(), a.right() + 1 - size.width())));
+    at.setY(std::clamp(at.y(), a.top(), std::max(a.top(), a.bottom() + 1 - size.height())));
+  }
+  d->move(at);
+}
+
+/* OK (default) over Cancel, at the top of the dialog's right column. */
+static QVBoxLayout* _OkCancel(QDialog* d, int w = 80, int h = 25) {
+  auto* ok = _Text(new QPushButton("OK", d), w, h);
+  auto* cancel = _Text(new QPushButton("Cancel", d), w, h);
   ok->setDefault(true);
   ok->setAutoDefault(true);
   QObject::connect(ok, &QPushButton::clicked, d, &QDialog::accept);
   QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
-  return ok;
+  auto* v = new QVBoxLayout;
+  v->setSpacing(5);
+  v->addWidget(ok);
+  v->addWidget(cancel);
+  v->addStretch(1);
+  return v;
+}
+
+/* A group box holding a column of controls. */
+static QGroupBox* _Group(const QString& Title, int cx, int cy, std::initializer_list<QWidget*> Items) {
+  auto* g = _Box(new QGroupBox(Title), cx, cy);
+  auto* v = new QVBoxLayout(g);
+  for (QWidget* w : Items) v->addWidget(w);
+  v->addStretch(1);
+  return g;
+}
+
+/* The usual shape: the controls at the left, OK and Cancel at the right. */
+static void _WithButtons(QDialog* d, QLayout* Controls, int w = 80, int h = 25) {
+  auto* row = new QHBoxLayout(d);
+  row->setContentsMargins(10, 10, 10, 10);
+  row->setSpacing(20);
+  row->addLayout(Controls, 1);
+  row->addLayout(_OkCancel(d, w, h));
 }
 
 /* Font generation options --------------------------------------------------------------------- */
@@ -72,24 +122,31 @@ static const char* const _asTypeName[] = {"Standard",
                                           "Extended, antialiased, 4bpp"};
 
 GenOptionsDialog::GenOptionsDialog(int Type, int Encoding, int Method, QWidget* pParent) : QDialog(pParent) {
-  _Frame(this, "Font generation options", 294, 270);
-  _At(new QLabel("&Type of font to generate", this), 10, 5, 150, 14);
-  _pList = _At(new QListWidget(this), 10, 25, 155, 98);
+  setWindowTitle("Font generation options");
+  auto* label = _Text(new QLabel("&Type of font to generate"), 150, 14);
+  _pList = _Box(new QListWidget, 155, 98);
   _pList->setObjectName("type");
-  _At(new QGroupBox("&Encoding", this), 10, 132, 160, 100);
+  label->setBuddy(_pList);
   static const char* const asEnc[] = {"16 Bit &UNICODE", "8 Bit &ASCII + ISO 8859", "8/16 Bit &SHIFT_JIS"};
   auto* encGroup = new QButtonGroup(this);
   for (int i = 0; i < 3; i++) {
-    _apEnc[i] = _At(new QRadioButton(asEnc[i], this), 30, 162 + 20 * i, 130, 14);
+    _apEnc[i] = _Text(new QRadioButton(asEnc[i]), 130, 14);
     encGroup->addButton(_apEnc[i], i);
   }
-  _OkCancel(this, 190, 20, 50, 80, 25);
-  _At(new QGroupBox("&Antialiasing", this), 180, 132, 100, 100);
   auto* methodGroup = new QButtonGroup(this);
-  _apMethod[0] = _At(new QRadioButton("Using OS", this), 200, 162, 70, 14);
-  _apMethod[1] = _At(new QRadioButton("Internal", this), 200, 182, 70, 14);
+  _apMethod[0] = _Text(new QRadioButton("Using OS"), 70, 14);
+  _apMethod[1] = _Text(new QRadioButton("Internal"), 70, 14);
   methodGroup->addButton(_apMethod[0], 0);
   methodGroup->addButton(_apMethod[1], 1);
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(10, 5, 10, 10);
+  grid->setHorizontalSpacing(10);
+  grid->addWidget(label, 0, 0);
+  grid->addWidget(_pList, 1, 0);
+  grid->addLayout(_OkCancel(this), 0, 1, 2, 1);
+  grid->addWidget(_Group("&Encoding", 160, 100, {_apEnc[0], _apEnc[1], _apEnc[2]}), 2, 0);
+  grid->addWidget(_Group("&Antialiasing", 100, 100, {_apMethod[0], _apMethod[1]}), 2, 1);
+  _Finish(this, 294, 270);
   if (Encoding < 0 || Encoding > 2) Encoding = 0;
   if (Type < 0 || Type > 6) Type = FONT_TYPE_EXT;
   _apEnc[Encoding]->setChecked(true);
@@ -146,9 +203,10 @@ static int _PointsToHeight(int Points) { return -((Points * 96 + 36) / 72); }
 FontDialog::FontDialog(const SYSFONT_LOGFONT& LogFont, int Encoding, int FontHeight, QWidget* pParent)
     : QDialog(pParent), _Lf(LogFont) {
   (void)Encoding;  /* no script selector: the 8-bit code page is the system's */
-  _Frame(this, "Font", 430, 300);
-  _At(new QLabel("&Font:", this), 10, 8, 200, 16);
-  _pFaces = _At(new QListWidget(this), 10, 26, 200, 230);
+  setWindowTitle("Font");
+  auto* faceLabel = _Text(new QLabel("&Font:"), 60, 16);
+  _pFaces = _Box(new QListWidget, 200, 230);
+  faceLabel->setBuddy(_pFaces);
   QStringList faces;
   SYSFONT_EnumFaces(_AddFace, &faces);
   faces.sort(Qt::CaseInsensitive);
@@ -159,24 +217,26 @@ FontDialog::FontDialog(const SYSFONT_LOGFONT& LogFont, int Encoding, int FontHei
   if (!found.isEmpty()) _pFaces->setCurrentItem(found.first());
   else if (_pFaces->count()) _pFaces->setCurrentRow(0);
 
-  _At(new QLabel("Font st&yle:", this), 220, 8, 110, 16);
-  _pStyle = _At(new QComboBox(this), 220, 26, 130, 24);
+  auto* styleLabel = _Text(new QLabel("Font st&yle:"), 60, 16);
+  _pStyle = _Box(new QComboBox, 130, 24);
   for (const char* s : _asStyle) _pStyle->addItem(s);
+  _pStyle->setMinimumWidth(std::max(130, _pStyle->sizeHint().width()));
+  styleLabel->setBuddy(_pStyle);
   int weight = LogFont.Weight ? LogFont.Weight : 400;
   int n = std::clamp((weight + 50) / 100, 1, 9);
   _pStyle->setCurrentIndex((n - 1) * 2 + (LogFont.Italic ? 1 : 0));
 
-  _pPointLabel = _At(new QLabel("&Size:", this), 220, 60, 110, 16);
-  _pPoints = _At(new QComboBox(this), 220, 78, 130, 24);
+  _pPointLabel = _Text(new QLabel("&Size:"), 60, 16);
+  _pPoints = _Box(new QComboBox, 130, 24);
   _pPoints->setEditable(true);
   for (int pt : {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) _pPoints->addItem(QString::number(pt));
   int pts = LogFont.Height < 0 ? (-LogFont.Height * 72 + 48) / 96 : 12;
   _pPoints->setCurrentText(QString::number(pts));
   _pPointLabel->setBuddy(_pPoints);
 
-  _pPixelLabel = _At(new QLabel("&Height (pixels):", this), 220, 60, 110, 16);
+  _pPixelLabel = _Text(new QLabel("&Height (pixels):"), 60, 16);
   _pPixelLabel->setObjectName("180");
-  _pPixels = _At(new QLineEdit(this), 220, 78, 130, 21);
+  _pPixels = _Box(new QLineEdit, 130, 21);
   _pPixels->setObjectName("140");
   _pPixels->setMaxLength(10);
   _pPixels->setValidator(new QIntValidator(1, 9999, _pPixels));
@@ -184,17 +244,36 @@ FontDialog::FontDialog(const SYSFONT_LOGFONT& LogFont, int Encoding, int FontHei
   _pPixels->setText(QString::number(px));
   _pPixelLabel->setBuddy(_pPixels);
 
-  _OkCancel(this, 360, 26, 56, 60, 25);
-  _At(new QGroupBox("Unit of Size", this), 220, 120, 200, 70);
-  _pRadioPixels = _At(new QRadioButton("P&ixels", this), 235, 140, 80, 18);
-  _pRadioPoints = _At(new QRadioButton("P&oints", this), 235, 162, 80, 18);
+  _pRadioPixels = _Text(new QRadioButton("P&ixels"), 80, 18);
+  _pRadioPoints = _Text(new QRadioButton("P&oints"), 80, 18);
   auto* unit = new QButtonGroup(this);
   unit->addButton(_pRadioPixels, 0);
   unit->addButton(_pRadioPoints, 1);
   connect(unit, &QButtonGroup::idClicked, this, [this](int id) { _Unit(id == 0); });
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(faceLabel);
+  left->addWidget(_pFaces, 1);
+  auto* mid = new QVBoxLayout;
+  for (QWidget* w : {static_cast<QWidget*>(styleLabel), static_cast<QWidget*>(_pStyle)}) mid->addWidget(w);
+  mid->addSpacing(8);
+  /* The size label and box of the chosen unit; the other pair is hidden. */
+  for (QWidget* w : {static_cast<QWidget*>(_pPointLabel), static_cast<QWidget*>(_pPoints),
+                     static_cast<QWidget*>(_pPixelLabel), static_cast<QWidget*>(_pPixels)})
+    mid->addWidget(w);
+  mid->addSpacing(12);
+  mid->addWidget(_Group("Unit of Size", 200, 70, {_pRadioPixels, _pRadioPoints}));
+  mid->addStretch(1);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(10, 8, 10, 10);
+  row->setSpacing(10);
+  row->addLayout(left, 1);
+  row->addLayout(mid);
+  row->addLayout(_OkCancel(this, 60, 25));
   bool pixels = !ReadSettings().PointMode;
   (pixels ? _pRadioPixels : _pRadioPoints)->setChecked(true);
   _Unit(pixels);
+  _Finish(this, 430, 300);
   if (FontHeight > 0 && pixels) {
     _pPixels->setFocus();
     _pPixels->selectAll();
@@ -278,16 +357,19 @@ int GUI_AskXbfType(QWidget* pParent) {
   static const char* const asName[] = {"Standard", "Extended", "Extended, framed", "Extended, antialiased, 2bpp",
                                        "Extended, antialiased, 4bpp"};
   QDialog d(pParent);
-  _Frame(&d, "Type of XBF-font to be read", 324, 170);
-  _At(new QGroupBox("Type:", &d), 10, 10, 190, 125);
+  d.setWindowTitle("Type of XBF-font to be read");
   SETTINGS s = ReadSettings();
   QRadioButton* r[5];
   for (int i = 0; i < 5; i++) {
-    r[i] = _At(new QRadioButton(asName[i], &d), 30, 30 + 20 * i, 160, 14);
+    r[i] = _Text(new QRadioButton(asName[i]), 160, 14);
     r[i]->setObjectName(QString::number(120 + i));
     if (aType[i] == s.GetTypeXBF) r[i]->setChecked(true);
   }
-  _OkCancel(&d, 220, 20, 50, 80, 25);
+  auto* v = new QVBoxLayout;
+  v->addWidget(_Group("Type:", 190, 125, {r[0], r[1], r[2], r[3], r[4]}));
+  v->addStretch(1);
+  _WithButtons(&d, v);
+  _Finish(&d, 324, 170);
   if (d.exec() != QDialog::Accepted) return -1;
   for (int i = 0; i < 5; i++) {
     if (r[i]->isChecked()) {
@@ -325,17 +407,27 @@ static bool _ParseValue(const QString& s, int Radix, long long* pValue) {
 ValueDialog::ValueDialog(const QString& Caption, std::vector<VALUE_ROW>* pRows, QWidget* pParent)
     : QDialog(pParent), _pRows(pRows) {
   int n = static_cast<int>(pRows->size());
-  _Frame(this, Caption, 288, 100 + 25 * n);
-  _OkCancel(this, 207, 29, 59, 65, 23);
+  setWindowTitle(Caption);
+  auto* grid = new QGridLayout;
+  grid->setVerticalSpacing(4);
   for (int i = 0; i < n; i++) {
     const VALUE_ROW& r = (*pRows)[i];
-    auto* l = _At(new QLabel(r.Label, this), 10, 32 + 25 * i, 70, 15);
-    auto* e = _At(new QLineEdit(GUI_FormatValue(r.Value, r.Radix), this), 80, 30 + 25 * i, 100, 21);
+    auto* l = _Text(new QLabel(r.Label), 70, 15);
+    auto* e = _Box(new QLineEdit(GUI_FormatValue(r.Value, r.Radix)), 100, 21);
     e->setObjectName(QString::number(140 + i));
     l->setBuddy(e);
     e->installEventFilter(this);
     _apEdit.push_back(e);
+    grid->addWidget(l, i, 0);
+    grid->addWidget(e, i, 1);
   }
+  grid->setRowStretch(n, 1);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(10, 29, 16, 10);
+  row->setSpacing(20);
+  row->addLayout(grid, 1);
+  row->addLayout(_OkCancel(this, 65, 23));
+  _Finish(this, 288, 100 + 25 * n);
   if (n) {
     _apEdit[0]->setFocus();
     _apEdit[0]->selectAll();
@@ -402,14 +494,17 @@ QDialog* GUI_CreateOptionsDialog(int Command, QWidget* pParent) {
   auto keep = std::make_shared<SETTINGS>(s);
   switch (Command) {
     case 780: {
-      _Frame(d, "Compatibility options", 294, 115);
-      _At(new QGroupBox("Nuvel Version", d), 10, 10, 160, 70);
-      auto* a = _At(new QRadioButton("V3.52x or later", d), 30, 30, 130, 14);
-      auto* b = _At(new QRadioButton("V3.50x or older", d), 30, 50, 130, 14);
+      d->setWindowTitle("Compatibility options");
+      auto* a = _Text(new QRadioButton("V3.52x or later"), 130, 14);
+      auto* b = _Text(new QRadioButton("V3.50x or older"), 130, 14);
       a->setObjectName("120");
       b->setObjectName("121");
       (s.V350_Compatibility ? b : a)->setChecked(true);
-      _OkCancel(d, 190, 20, 50, 80, 25);
+      auto* v = new QVBoxLayout;
+      v->addWidget(_Group("Nuvel Version", 160, 70, {a, b}));
+      v->addStretch(1);
+      _WithButtons(d, v);
+      _Finish(d, 294, 115);
       QObject::connect(d, &QDialog::accepted, d, [keep, b] {
         keep->V350_Compatibility = b->isChecked() ? 1 : 0;
         WriteSettings(keep.get());
@@ -417,18 +512,25 @@ QDialog* GUI_CreateOptionsDialog(int Command, QWidget* pParent) {
       break;
     }
     case 781: {
-      _Frame(d, "Magnification factor", 294, 120);
+      d->setWindowTitle("Magnification factor");
       QComboBox* box[2];
+      auto* grid = new QGridLayout;
+      grid->setContentsMargins(20, 12, 0, 0);
+      grid->setVerticalSpacing(6);
       for (int i = 0; i < 2; i++) {
-        auto* l = _At(new QLabel(i ? "&Y" : "&X", d), 30, 24 + 30 * i, 30, 14);
-        box[i] = _At(new QComboBox(d), 60, 22 + 30 * i, 100, 24);
+        auto* l = _Text(new QLabel(i ? "&Y" : "&X"), 30, 14);
+        box[i] = _Box(new QComboBox, 100, 24);
         box[i]->setObjectName(QString::number(100 + i));
         box[i]->addItems({"1", "2", "3", "4"});
         int m = i ? s.MagY : s.MagX;
         box[i]->setCurrentIndex(std::clamp(m, 1, 4) - 1);
         l->setBuddy(box[i]);
+        grid->addWidget(l, i, 0);
+        grid->addWidget(box[i], i, 1);
       }
-      _OkCancel(d, 190, 20, 50, 80, 25);
+      grid->setRowStretch(2, 1);
+      _WithButtons(d, grid);
+      _Finish(d, 294, 120);
       QComboBox *x = box[0], *y = box[1];
       QObject::connect(d, &QDialog::accepted, d, [keep, x, y] {
         keep->MagX = x->currentIndex() + 1;
@@ -438,18 +540,23 @@ QDialog* GUI_CreateOptionsDialog(int Command, QWidget* pParent) {
       break;
     }
     case 782: {
-      _Frame(d, "Logging", 394, 120);
+      d->setWindowTitle("Logging");
       static const char* const as[] = {"Suppress &logging", "Suppress &messages in command line mode",
                                        "Create LOG-File in working directory"};
       QCheckBox* c[3];
+      auto* v = new QVBoxLayout;
+      v->setContentsMargins(20, 12, 0, 0);
       for (int i = 0; i < 3; i++) {
-        c[i] = _At(new QCheckBox(as[i], d), 30, 24 + 20 * i, 230, 14);
+        c[i] = _Text(new QCheckBox(as[i]), 230, 14);
         c[i]->setObjectName(QString::number(110 + i));
+        v->addWidget(c[i]);
       }
+      v->addStretch(1);
       c[0]->setChecked(s.SuppressLogging);
       c[1]->setChecked(s.SuppressMessage);
       c[2]->setChecked(s.LogInWorkingDir);
-      _OkCancel(d, 290, 20, 50, 80, 25);
+      _WithButtons(d, v);
+      _Finish(d, 394, 120);
       QCheckBox *a = c[0], *b = c[1], *w = c[2];
       QObject::connect(d, &QDialog::accepted, d, [keep, a, b, w] {
         keep->SuppressLogging = a->isChecked();
@@ -460,16 +567,19 @@ QDialog* GUI_CreateOptionsDialog(int Command, QWidget* pParent) {
       break;
     }
     case 783: {
-      _Frame(d, "Antialiasing (for standard fonts)", 294, 200);
-      _At(new QGroupBox("Internal antialiasing", d), 10, 10, 160, 70);
-      auto* a = _At(new QCheckBox("&Suppress optimization", d), 30, 40, 130, 14);
-      _At(new QGroupBox("Antialiasing using OS", d), 10, 90, 260, 70);
-      auto* b = _At(new QCheckBox("&Enable gamma correction for AA2 and AA4", d), 30, 120, 230, 14);
+      d->setWindowTitle("Antialiasing (for standard fonts)");
+      auto* a = _Text(new QCheckBox("&Suppress optimization"), 130, 14);
+      auto* b = _Text(new QCheckBox("&Enable gamma correction for AA2 and AA4"), 230, 14);
       a->setObjectName("110");
       b->setObjectName("111");
       a->setChecked(s.SuppressOptAA);
       b->setChecked(s.EnableGamma);
-      _OkCancel(d, 190, 20, 50, 80, 25);
+      auto* v = new QVBoxLayout;
+      v->addWidget(_Group("Internal antialiasing", 160, 70, {a}));
+      v->addWidget(_Group("Antialiasing using OS", 260, 70, {b}));
+      v->addStretch(1);
+      _WithButtons(d, v);
+      _Finish(d, 294, 200);
       QObject::connect(d, &QDialog::accepted, d, [keep, a, b] {
         keep->SuppressOptAA = a->isChecked();
         keep->EnableGamma = b->isChecked();
@@ -478,12 +588,18 @@ QDialog* GUI_CreateOptionsDialog(int Command, QWidget* pParent) {
       break;
     }
     case 784: {
-      _Frame(d, "XBF font options", 314, 120);
-      _At(new QLabel("Suppress automatic type detection of\nolder XBF font files (V5.14 or earlier)", d), 10, 10, 190, 40);
-      auto* a = _At(new QCheckBox("Suppress autodetection", d), 20, 50, 180, 14);
+      d->setWindowTitle("XBF font options");
+      auto* t = _Text(new QLabel("Suppress automatic type detection of\nolder XBF font files (V5.14 or earlier)"), 190, 40);
+      auto* a = _Text(new QCheckBox("Suppress autodetection"), 180, 14);
       a->setObjectName("110");
       a->setChecked(s.SuppressDetectXBF);
-      _OkCancel(d, 210, 20, 50, 80, 25);
+      auto* v = new QVBoxLayout;
+      v->addWidget(t);
+      v->addSpacing(6);
+      v->addWidget(a);
+      v->addStretch(1);
+      _WithButtons(d, v);
+      _Finish(d, 314, 120);
       QObject::connect(d, &QDialog::accepted, d, [keep, a] {
         keep->SuppressDetectXBF = a->isChecked();
         WriteSettings(keep.get());
@@ -505,22 +621,77 @@ bool GUI_OptionsDialog(int Command, QWidget* pParent) {
 
 /* Command-line help window -------------------------------------------------------------------- */
 
+QString GUI_OptionColumns(const QString& Text) {
+  struct LINE {
+    int Level;
+    QStringList Fields;
+  };
+  std::vector<LINE> lines;
+  static const QRegularExpression tabs("\t+");
+  for (QString l : Text.split('\n')) {
+    l.remove('\r');
+    int level = 0;
+    while (level < l.size() && l[level] == '\t') level++;
+    lines.push_back({level, l.mid(level).split(tabs, Qt::SkipEmptyParts)});
+  }
+  /* Column of the option names, then the texts; parameters and values indented below. */
+  int name = 0;
+  for (const LINE& l : lines)
+    if (!l.Level && l.Fields.size() > 1 && l.Fields[0].startsWith('-')) name = std::max(name, int(l.Fields[0].size()));
+  name += 2;
+  QStringList out;
+  for (size_t i = 0; i < lines.size(); i++) {
+    const LINE& l = lines[i];
+    if (l.Fields.isEmpty()) {
+      out << QString();
+      continue;
+    }
+    if (!l.Level) {
+      bool option = l.Fields.size() > 1 && l.Fields[0].startsWith('-');
+      out << (option ? l.Fields[0].leftJustified(name) + QStringList(l.Fields.mid(1)).join(' ') : l.Fields.join(' '));
+      continue;
+    }
+    QString line = QString(name + 4 * std::max(0, l.Level - 2), ' ');
+    if (l.Fields.size() == 1) {
+      out << line + l.Fields[0];
+      continue;
+    }
+    /* A run of value lines at one level: their descriptions in one column. */
+    size_t a = i, b = i;
+    while (a > 0 && lines[a - 1].Level == l.Level && lines[a - 1].Fields.size() > 1) a--;
+    while (b + 1 < lines.size() && lines[b + 1].Level == l.Level && lines[b + 1].Fields.size() > 1) b++;
+    int w = 0;
+    for (size_t k = a; k <= b; k++) w = std::max(w, int(lines[k].Fields[0].size()));
+    out << line + l.Fields[0].leftJustified(w + 2) + QStringList(l.Fields.mid(1)).join(' ');
+  }
+  while (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+  return out.join('\n');
+}
+
 CmdHelpWindow::CmdHelpWindow(QWidget* pOwner) : QWidget(pOwner, Qt::Window), _pOwner(pOwner) {
   setObjectName("CMD Help");
   setWindowTitle("CMD Help");
   setAttribute(Qt::WA_DeleteOnClose);
-  resize(550, 633);
   auto* t = new QPlainTextEdit(this);
+  t->setObjectName("text");
   t->setReadOnly(true);
   t->setLineWrapMode(QPlainTextEdit::NoWrap);
-  t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  t->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QString s = QString::fromLatin1(CMDLINE_GetOptionList().c_str());
-  s.replace("\r\n", "\n");
-  t->setPlainText(s);
-  t->setGeometry(0, 0, 550, 633);
+  t->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  t->setPlainText(GUI_OptionColumns(QString::fromLatin1(CMDLINE_GetOptionList().c_str())));
   t->installEventFilter(this);
-  if (QScreen* sc = QApplication::primaryScreen()) move(sc->availableGeometry().center() - QPoint(275, 316));
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(t);
+  /* Wide enough for the widest line (550 x 633 at least), never larger than the screen. */
+  QFontMetrics fm(t->font());
+  int widest = 0;
+  for (const QString& line : t->toPlainText().split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
+  int w = widest + 2 * t->frameWidth() + int(2 * t->document()->documentMargin()) +
+          t->verticalScrollBar()->sizeHint().width() + fm.averageCharWidth() * 2;
+  resize(WINSTATE_Fit(this, QSize(std::max(550, w), 633)));
+  WINSTATE_Centre(this);
   if (_pOwner) {
     /* The owner stays disabled while the window is open; its children would follow, so the
        window is enabled explicitly. */
@@ -571,25 +742,36 @@ QPixmap GUI_ProgramPicture(int Size) {
 }
 
 AboutDialog::AboutDialog(QWidget* pParent) : QDialog(pParent) {
-  _Frame(this, "About", 338, 264);
-  auto* pic = _At(new QLabel(this), 11, 11, 100, 100);
+  setWindowTitle("About");
+  auto* pic = _Box(new QLabel, 100, 70);
   pic->setPixmap(GUI_ProgramPicture(70));
   pic->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  _At(new QLabel(GLYVEX_GetTitle(), this), 11, 84, 240, 20);
-  _At(new QLabel(QString("Compiled %1 on %2").arg(__TIME__, __DATE__), this), 11, 102, 240, 16);
-  _At(new QGroupBox(this), 11, 119, 311, 113);
-  auto* t = _At(new QTextEdit(this), 11, 125, 311, 107);
+  auto* title = _Text(new QLabel(GLYVEX_GetTitle()), 240, 20);
+  auto* built = _Text(new QLabel(QString("Compiled %1 on %2").arg(__TIME__, __DATE__)), 240, 16);
+  auto* t = new QTextEdit;
   t->setReadOnly(true);
   t->setFrameStyle(QFrame::NoFrame);
   t->setPlainText(QString("\n\n%1\n\nCopyright (c) Tarvex Co.\nAll rights reserved.").arg(GLYVEX_GetTitle()));
-  t->setAlignment(Qt::AlignCenter);
   QTextCursor c = t->textCursor();
   c.select(QTextCursor::Document);
   QTextBlockFormat bf;
   bf.setAlignment(Qt::AlignCenter);
   c.mergeBlockFormat(bf);
-  auto* ok = _At(new QPushButton("OK", this), 257, 29, 65, 23);
+  auto* group = _Box(new QGroupBox, 311, 113);
+  auto* gl = new QVBoxLayout(group);
+  gl->setContentsMargins(0, 6, 0, 0);
+  gl->addWidget(t);
+  auto* ok = _Text(new QPushButton("OK"), 65, 23);
   ok->setDefault(true);
-  ok->setFocus();
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(11, 11, 11, 11);
+  grid->addWidget(pic, 0, 0);
+  grid->addWidget(ok, 0, 1, Qt::AlignRight | Qt::AlignTop);
+  grid->addWidget(title, 1, 0, 1, 2);
+  grid->addWidget(built, 2, 0, 1, 2);
+  grid->addWidget(group, 3, 0, 1, 2);
+  grid->setRowStretch(3, 1);
+  _Finish(this, 338, 264);
+  ok->setFocus();
 }

@@ -110,6 +110,10 @@ bool GUI_OptionsDialog(int Command, QWidget* pParent);
 /* The dialog of an option command, not yet shown (tests drive it). */
 QDialog* GUI_CreateOptionsDialog(int Command, QWidget* pParent);
 
+/* The option list laid out in columns of spaces (for a fixed-pitch font): option names, their
+   texts, parameters and values, each column as wide as its widest entry. */
+QString GUI_OptionColumns(const QString& Text);
+
 /* "CMD Help": the option list in a read-only text; the owner is disabled while it is open. */
 class CmdHelpWindow : public QWidget {
   Q_OBJECT

@@ -16,6 +16,10 @@
 #include "SETTINGS.h"
 #include "XBF.h"
 
+#include "WINSTATE.h"
+
+#include <zlib.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -26,6 +30,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QLayout>
 #include <QShowEvent>
 #include <QSplitter>
@@ -176,7 +181,7 @@ MainWindow::MainWindow() {
   setObjectName("MainWindow");
   setWindowTitle(GLYVEX_GetTitle());
   setWindowIcon(QIcon(GUI_ProgramPicture(32)));
-  setGeometry(0, 0, 800, 640);
+  resize(800, 640);  /* placed by RestorePlacement */
   setMinimumSize(240, 180);
   setAcceptDrops(true);
   _pFontView = new FontView(&_State, this);
@@ -359,6 +364,67 @@ void MainWindow::UpdateCaption() {
   setWindowTitle(QString("%1 - %2").arg(GLYVEX_GetTitle(), name));
 }
 
+/* Placement ----------------------------------------------------------------------------------- */
+
+static const char* _PlacementKey() {
+  static char ac[160];
+  std::snprintf(ac, sizeof ac, "Software\\TarvexCo\\%s\\V%s\\Window", GLYVEX_NAME, GLYVEX_GetVersion());
+  return ac;
+}
+
+int MainWindow::WidthFor16Columns() const {
+  /* The font view spans the central widget; what the window adds around it stays. */
+  int around = isVisible() ? width() - _pFontView->width() : 0;
+  return _pFontView->WidthFor16Columns() + around;
+}
+
+void MainWindow::RestorePlacement() {
+  QSize preferred(std::max(800, WidthFor16Columns()), 640);
+  QList<int> before = _pSplit->sizes();
+  WINSTATE_Restore(this, _PlacementKey(), preferred, {_pSplit, _pLower});
+  if (_pSplit->sizes() != before) _Laid = true;  /* stored splitter positions came back */
+  _Placed = true;
+}
+
+void MainWindow::SavePlacement() const { WINSTATE_Save(this, _PlacementKey(), {_pSplit, _pLower}); }
+
+/* A font whose 16 columns do not fit widens the window as far as the screen allows. */
+void MainWindow::_FitColumns() {
+  if (!isVisible() || isMaximized() || isFullScreen() || !CMDLINE_pFont) return;
+  int want = WidthFor16Columns();
+  if (width() >= want) return;
+  QSize size = WINSTATE_Fit(this, QSize(want, height()));
+  if (size.width() <= width()) return;
+  resize(size.width(), height());
+  /* Keep the frame on the screen when it grew past the right edge. */
+  if (QScreen* sc = screen()) {
+    QRect avail = sc->availableGeometry(), f = frameGeometry();
+    if (f.right() > avail.right()) move(std::max(avail.left(), pos().x() - (f.right() - avail.right())), pos().y());
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+  if (!MayDropFont()) {
+    e->ignore();
+    return;
+  }
+  if (_Placed) SavePlacement();
+  e->accept();
+}
+
+bool MainWindow::MayDropFont() {
+  if (!_Modified || !CMDLINE_pFont) return true;
+  QMessageBox box(QMessageBox::Question, GLYVEX_NAME, "The font has changes that are not saved.\nSave changes?",
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  int answer = box.exec();
+  if (answer == QMessageBox::Discard) return true;
+  if (answer != QMessageBox::Save) return false;
+  OnSave();
+  return !_Modified;  /* a save that failed or was declined keeps the font */
+}
+
 void MainWindow::RepaintAll() {
   FONT_DATA* f = CMDLINE_pFont;
   if (f) EDIT_ClampCursor(f, &_State.Cursor);
@@ -372,6 +438,8 @@ void MainWindow::FontReplaced() {
   FONT_DATA* f = CMDLINE_pFont;
   if (f) FONT_SetCurrentChar(f, 0x41);
   _State.Cursor = {0, 0};
+  _Modified = false;
+  _FitColumns();
   RepaintAll();
   _pFontView->EnsureVisible();
   UpdateCaption();
@@ -407,6 +475,8 @@ void MainWindow::FocusViewChanged() {
   UpdateActions();
   _ShowPixelStatus();
 }
+
+void MainWindow::FontEdited() { _Modified = true; }
 
 void MainWindow::PixelChanged() {
   _pFontView->Refresh();
@@ -515,6 +585,7 @@ QString MainWindow::AskFileName(int Kind, const QString& Caption, const QStringL
 /* File ---------------------------------------------------------------------------------------- */
 
 void MainWindow::OnNew() {
+  if (!MayDropFont()) return;
   FONT_DATA* f = CMDLINE_pFont;
   SYSFONT_LOGFONT lf = {};
   int type = FONT_TYPE_EXT, enc = FONT_ENC_UC16, method = FONT_AA_OS;
@@ -547,7 +618,7 @@ void MainWindow::OnSave() {
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  SaveFont(f, format, 0);
+  if (SaveFont(f, format, 0) == 0) _Modified = false;
   QApplication::restoreOverrideCursor();
   RepaintAll();
 }
@@ -588,6 +659,7 @@ void MainWindow::OnSaveAs() {
   } else {
     _SaveFormat = sel + 1;
     _SaveAsName = f->acFileName;
+    _Modified = false;
   }
   RepaintAll();
   UpdateCaption();
@@ -604,6 +676,41 @@ static FONT_DATA* _Read(int Kind, const QString& Name) {
   return f;
 }
 
+/* The name of a BDF font (its FAMILY_NAME property, plain or gzip-compressed file), empty
+   when the header has none. */
+QString GUI_BdfFamily(const QString& Name) {
+  gzFile g = gzopen(Name.toLocal8Bit().constData(), "rb");
+  if (!g) return {};
+  QString family;
+  char line[1024];
+  for (int n = 0; n < 1000 && gzgets(g, line, sizeof line); n++) {
+    if (!std::strncmp(line, "CHARS", 5) || !std::strncmp(line, "STARTCHAR", 9)) break;
+    if (std::strncmp(line, "FAMILY_NAME", 11) || (line[11] != ' ' && line[11] != '\t')) continue;
+    QString v = QString::fromUtf8(line + 12).trimmed();
+    if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"')) v = v.mid(1, v.size() - 2).replace("\"\"", "\"");
+    family = v;
+    break;
+  }
+  gzclose(g);
+  return family;
+}
+
+/* After any read, good or bad: the status bar leaves the reader's progress line. */
+void MainWindow::_Loaded(FONT_DATA* pFont, const QString& Name) {
+  statusBar()->showMessage("Ready");
+  if (!pFont) return;
+  FONT_Delete(CMDLINE_pFont);
+  CMDLINE_pFont = pFont;
+  LogClear();
+  QString base = QFileInfo(Name).fileName();
+  for (const char* ext : {".gz", ".bdf", ".xbf", ".c"})
+    if (base.endsWith(ext, Qt::CaseInsensitive)) base.chop(static_cast<int>(std::strlen(ext)));
+  bool bdf = Name.endsWith(".bdf", Qt::CaseInsensitive) || Name.endsWith(".bdf.gz", Qt::CaseInsensitive);
+  QString family = bdf ? GUI_BdfFamily(Name) : QString();
+  _pInfoView->FallbackName = family.isEmpty() ? base : family;
+  FontReplaced();
+}
+
 bool MainWindow::LoadFile(const QString& Name) {
   QString ext = QFileInfo(Name).suffix().toLower();
   int kind = ext == "c" ? 0 : ext == "xbf" ? 1 : ext == "bdf" ? 2 : -1;
@@ -611,25 +718,18 @@ bool MainWindow::LoadFile(const QString& Name) {
     ERR_Report("File extension must be 'XBF', 'C' or 'BDF'");
     return false;
   }
+  if (!MayDropFont()) return false;
   FONT_DATA* f = _Read(kind, Name);
-  if (!f) return false;
-  FONT_Delete(CMDLINE_pFont);
-  CMDLINE_pFont = f;
-  LogClear();
-  FontReplaced();
-  return true;
+  _Loaded(f, Name);
+  return f != nullptr;
 }
 
 void MainWindow::_Load(int Kind) {
+  if (!MayDropFont()) return;
   int sel = 0;
   QString name = AskFileName(0, _asLoadCaption[Kind], {_asLoadFilter[Kind], "All files (*.*)"}, &sel, {});
   if (name.isEmpty()) return;
-  FONT_DATA* f = _Read(Kind, name);
-  if (!f) return;
-  FONT_Delete(CMDLINE_pFont);
-  CMDLINE_pFont = f;
-  LogClear();
-  FontReplaced();
+  _Loaded(_Read(Kind, name), name);
 }
 
 void MainWindow::_Merge(int Kind) {
@@ -639,8 +739,10 @@ void MainWindow::_Merge(int Kind) {
   if (name.isEmpty()) return;
   FONT_DATA* other = _Read(Kind, name);
   if (!other) return;
+  statusBar()->showMessage("Ready");
   char msg[200];
   if (FONT_Merge(CMDLINE_pFont, other, msg, sizeof msg)) ERR_Report(msg);
+  else _Modified = true;
   FONT_Delete(other);
   RepaintAll();
 }
@@ -669,7 +771,7 @@ void MainWindow::OnEdit(int Cmd) {
   FONT_DATA* f = CMDLINE_pFont;
   if (!f) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  EDIT_Execute(f, Cmd);
+  if (EDIT_Execute(f, Cmd) == 0) _Modified = true;
   QApplication::restoreOverrideCursor();
   RepaintAll();
   _ShowPixelStatus();
@@ -679,8 +781,10 @@ void MainWindow::OnPixelIndex(int Cmd) {
   FONT_DATA* f = CMDLINE_pFont;
   if (!f) return;
   EDIT_ClampCursor(f, &_State.Cursor);
-  if (Cmd >= EDIT_CMD_SET_INDEX_0) EDIT_SetPixelIndex(f, &_State.Cursor, Cmd - EDIT_CMD_SET_INDEX_0);
-  else EDIT_PixelKey(f, &_State.Cursor, Cmd == 680 ? EDIT_KEY_PLUS : Cmd == 681 ? EDIT_KEY_MINUS : EDIT_KEY_SPACE);
+  bool changed = Cmd >= EDIT_CMD_SET_INDEX_0
+                     ? EDIT_SetPixelIndex(f, &_State.Cursor, Cmd - EDIT_CMD_SET_INDEX_0)
+                     : EDIT_PixelKey(f, &_State.Cursor, Cmd == 680 ? EDIT_KEY_PLUS : Cmd == 681 ? EDIT_KEY_MINUS : EDIT_KEY_SPACE);
+  if (changed) _Modified = true;
   PixelChanged();
 }
 
@@ -698,6 +802,7 @@ void MainWindow::_Range(int OnOff) {
     ERR_Report("First character has to be <= last character!");
   }
   ApplyRange(f, OnOff, static_cast<unsigned>(_RangeFirst), static_cast<unsigned>(_RangeLast));
+  _Modified = true;
   RepaintAll();
 }
 
@@ -707,6 +812,7 @@ void MainWindow::OnDisableRange() { _Range(0); }
 void MainWindow::OnDisableAll() {
   if (!CMDLINE_pFont) return;
   DisableAllChars(CMDLINE_pFont);
+  _Modified = true;
   RepaintAll();
 }
 
@@ -715,7 +821,7 @@ void MainWindow::OnReadPattern() {
   int sel = 0;
   QString name = AskFileName(0, "Select pattern file", {"txt-files (*.txt)", "All files (*.*)"}, &sel, {});
   if (name.isEmpty()) return;
-  ReadPattern(CMDLINE_pFont, name.toLocal8Bit().constData());
+  if (ReadPattern(CMDLINE_pFont, name.toLocal8Bit().constData()) == 0) _Modified = true;
   RepaintAll();
 }
 

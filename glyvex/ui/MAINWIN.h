@@ -45,11 +45,26 @@ class MainWindow : public QMainWindow, public GUI_HOST {
   /* Loads a font file by its extension (.c, .xbf, .bdf) as Load does; false when not read. */
   bool LoadFile(const QString& Name);
 
+  /* The font has changes that are not saved (edits, pixels, ranges, patterns, merges). */
+  bool Modified() const { return _Modified; }
+  void SetModified(bool On) { _Modified = On; }
+  /* Before the font is replaced or the program ends: with unsaved changes asks "Save
+     changes?" (Save / Discard / Cancel); true when the action may go on. */
+  bool MayDropFont();
+
+  /* Size, position and splitters from the settings (the default: wide enough for 16 columns,
+     centred), fitted to the screen; and stored again when the window closes. */
+  void RestorePlacement();
+  void SavePlacement() const;
+  /* Window width at which the font view shows all 16 columns of the current font. */
+  int WidthFor16Columns() const;
+
   /* GUI_HOST */
   void Command(int Id) override;
   void CurrentCharChanged() override;
   void FocusViewChanged() override;
   void PixelChanged() override;
+  void FontEdited() override;
   void Popup(int Which, const QPoint& Global) override;
   void SwitchFocus() override;
 
@@ -82,6 +97,7 @@ class MainWindow : public QMainWindow, public GUI_HOST {
  protected:
   bool event(QEvent*) override;
   void showEvent(QShowEvent*) override;
+  void closeEvent(QCloseEvent*) override;
   void dragEnterEvent(QDragEnterEvent*) override;
   void dropEvent(QDropEvent*) override;
 
@@ -93,6 +109,8 @@ class MainWindow : public QMainWindow, public GUI_HOST {
   void _Merge(int Kind);  /* 0 C, 1 XBF */
   void _Range(int OnOff);
   void _ShowPixelStatus();
+  void _FitColumns();
+  void _Loaded(FONT_DATA* pFont, const QString& Name);
   GUI_STATE _State;
   QMap<int, QAction*> _Actions;
   QAction* _pToolAll = nullptr;
@@ -109,7 +127,12 @@ class MainWindow : public QMainWindow, public GUI_HOST {
   int _RangeFirst = 0, _RangeLast = 0;
   bool _InCommand = false;
   bool _Laid = false;
+  bool _Modified = false;
+  bool _Placed = false;  /* placed from the settings: stored again on close */
 };
+
+/* The FAMILY_NAME of a BDF file (plain or gzip-compressed), empty without one. */
+QString GUI_BdfFamily(const QString& Name);
 
 /* Installs the window into the program's hooks (message channel, overwrite question, XBF type
    question, status and repaint) and removes them again. */

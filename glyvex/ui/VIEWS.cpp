@@ -7,6 +7,7 @@
 #include "GEN.h"
 #include "UNI.h"
 
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 
 static const QRgb _DisabledGrey = qRgb(0xAA, 0xAA, 0xAA);
 static const QRgb _OutsideYellow = qRgb(0xFF, 0xFF, 0x80);
+static const qint64 kRenderBudgetNs = 4000000;  /* glyph rendering in one paint of the font view */
 static const char _sWidestBlock[] = "Comb. Half Marks, CJK Comp. Forms & SFV";
 
 QRgb GUI_PixelColor(const FONT_DATA* pFont, int Value) {
@@ -78,6 +80,41 @@ FontView::FontView(GUI_STATE* pState, GUI_HOST* pHost, QWidget* pParent)
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+  /* Idle time renders the glyphs of the pages next to the shown one, so that paging reaches
+     pages whose glyphs are ready. */
+  _pFollowUp = new QTimer(this);
+  _pFollowUp->setSingleShot(true);
+  _pFollowUp->setInterval(0);
+  connect(_pFollowUp, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+  _pPrefetch = new QTimer(this);
+  _pPrefetch->setSingleShot(true);
+  _pPrefetch->setInterval(0);
+  connect(_pPrefetch, &QTimer::timeout, this, [this] { _PrefetchStep(); });
+}
+
+void FontView::_PrefetchStep() {
+  FONT_DATA* f = CMDLINE_pFont;
+  if (!f || !_Caching || !_Prefetch) return;
+  int n = static_cast<int>(_aRow.size()), page = VisibleRows();
+  if (!n) return;
+  /* The page below, then the page above the shown one; a few milliseconds at a time, so that
+     a key is never kept waiting. */
+  QElapsedTimer t;
+  t.start();
+  int top = _PrefetchTop;
+  while (_PrefetchRow < 2 * page) {
+    int k = _PrefetchRow < page ? top + page + _PrefetchRow : top - page + (_PrefetchRow - page);
+    _PrefetchRow++;
+    int ri = ((k % n) + n) % n;
+    for (int i = 0; i < 16; i++) {
+      unsigned code = static_cast<unsigned>(_aRow[ri] * 16 + i);
+      if (_Drawable(f, code)) (void)_Glyph(code);
+    }
+    if (t.nsecsElapsed() > 2000000) {
+      _pPrefetch->start();
+      return;
+    }
+  }
 }
 
 int FontView::RowHeight() const {
@@ -92,9 +129,15 @@ int FontView::CellWidth() const {
 
 int FontView::VisibleRows() const { return viewport()->height() / RowHeight() + 1; }
 
+int FontView::WidthFor16Columns() const {
+  int sb = verticalScrollBar()->sizeHint().width();
+  return 50 + 16 * CellWidth() + 1 + 2 * frameWidth() + sb;
+}
+
 void FontView::Refresh() {
   _aRow.clear();
   _Cache.clear();
+  _PrefetchTop = -1;
   FONT_DATA* f = CMDLINE_pFont;
   if (f) {
     for (int g = 0; g < f->NumGroups; g++) {
@@ -152,6 +195,12 @@ void FontView::EnsureVisible() {
   int top = verticalScrollBar()->value();
   if (ri < top) verticalScrollBar()->setValue(ri);
   else if (ri >= top + full) verticalScrollBar()->setValue(ri - full + 1);
+  /* The cell's columns too: the first column brings the code column back into view. */
+  int col = f->CurrentChar % 16, w = CellWidth(), vw = viewport()->width();
+  int x0 = col ? 50 + col * w : 0, x1 = 50 + (col + 1) * w + 1;
+  QScrollBar* hs = horizontalScrollBar();
+  if (x0 < hs->value()) hs->setValue(x0);
+  else if (x1 > hs->value() + vw) hs->setValue(std::min(x0, x1 - vw));
 }
 
 const QImage& FontView::_Glyph(unsigned Code) {
@@ -175,6 +224,14 @@ void FontView::paintEvent(QPaintEvent*) {
   int h = RowHeight(), w = CellWidth(), hs = horizontalScrollBar()->value();
   int top = verticalScrollBar()->value(), n = VisibleRows();
   int width = viewport()->width();
+  QElapsedTimer budget;
+  budget.start();
+  _Incomplete = false;
+  if (_Prefetch && top != _PrefetchTop) {
+    _PrefetchTop = top;
+    _PrefetchRow = 0;
+    _pPrefetch->start();
+  }
   bool focused = _pState->Focus == 0;
   p.setPen(Qt::black);
   for (int k = 0; k < n; k++) {
@@ -195,6 +252,12 @@ void FontView::paintEvent(QPaintEvent*) {
       const CHAR_DATA* c = &f->aChar[code];
       bool cur = focused && code == f->CurrentChar;
       p.fillRect(cell, cur ? QColor(Qt::black) : c->Enabled ? QColor(Qt::white) : QColor(_DisabledGrey));
+      /* Glyphs not rendered yet: as many as fit the time of one frame; the rest follow in the
+         next paint, a moment later, so that a key never waits for a whole page of them. */
+      if (!c->Loaded && c->Available && !cur && budget.nsecsElapsed() > kRenderBudgetNs) {
+        _Incomplete = true;
+        continue;
+      }
       if (!_Drawable(f, code)) continue;
       p.save();
       p.setClipRect(cell);
@@ -217,6 +280,11 @@ void FontView::paintEvent(QPaintEvent*) {
       }
     }
   }
+  _FinishPaint();
+}
+
+void FontView::_FinishPaint() {
+  if (_Incomplete) _pFollowUp->start();
 }
 
 void FontView::_SetCurrent(unsigned Code) {
@@ -384,7 +452,11 @@ void CharView::keyPressEvent(QKeyEvent* e) {
     QFrame::keyPressEvent(e);
     return;
   }
-  if (EDIT_PixelKey(f, &_pState->Cursor, key)) _pHost->PixelChanged();
+  if (EDIT_PixelKey(f, &_pState->Cursor, key)) {
+    bool move = key == EDIT_KEY_LEFT || key == EDIT_KEY_RIGHT || key == EDIT_KEY_UP || key == EDIT_KEY_DOWN;
+    if (!move) _pHost->FontEdited();
+    _pHost->PixelChanged();
+  }
 }
 
 void CharView::mousePressEvent(QMouseEvent* e) {
@@ -435,12 +507,21 @@ QStringList InfoView::Lines() const {
   if (!f) return l;
   bool ext = FONT_IsExtType(f->Type);
   l << "Font Information";
-  l << QString("Font:         ") + QString::fromUtf8(f->LogFont.FaceName);
+  QString face = QString::fromUtf8(f->LogFont.FaceName);
+  if (face.isEmpty()) face = FallbackName;
+  if (face.isEmpty()) {
+    /* A font read from a file without a face name: the file's base name. */
+    face = QString::fromLocal8Bit(f->acFileName).section('/', -1);
+    face = face.left(face.indexOf('.') < 0 ? face.size() : face.indexOf('.'));
+  }
+  l << QString("Font:         ") + face;
   l << QString::asprintf("Height:       %i", f->Height);
   l << QString::asprintf("Max Width:    %i", f->MaxWidth);
   if (ext) l << QString::asprintf("Baseline:     %i", f->Baseline);
   unsigned code = f->CurrentChar;
   const CHAR_DATA* c = &f->aChar[code];
+  /* Characters are rendered on demand: the data shown is the loaded character's. */
+  if (!c->Loaded && c->Available) FONT_LoadChar(f, code);
   if (!c->Enabled) return l;
   l << "" << "Character Information";
   l << QString::asprintf("Code:         %i (0x%04X)", code, code);

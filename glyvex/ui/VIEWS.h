@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QHash>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>
@@ -33,6 +34,7 @@ class GUI_HOST {
   virtual void CurrentCharChanged() = 0;     /* the font view chose another character */
   virtual void FocusViewChanged() = 0;       /* Focus in GUI_STATE changed */
   virtual void PixelChanged() = 0;           /* the character view changed a pixel or the cursor */
+  virtual void FontEdited() {}               /* a key of the character view changed a pixel */
   virtual void Popup(int Which, const QPoint& Global) = 0;  /* 0 font view menu, 1 Pixel index */
   virtual void SwitchFocus() = 0;            /* Tab */
 };
@@ -49,16 +51,22 @@ class FontView : public QAbstractScrollArea {
   FontView(GUI_STATE* pState, GUI_HOST* pHost, QWidget* pParent = nullptr);
   /* The font or its characters changed: shown rows, scroll ranges, drawn glyphs. */
   void Refresh();
-  /* Scrolls so that the current character is visible. */
+  /* Scrolls so that the current character's cell is fully visible. */
   void EnsureVisible();
   int RowHeight() const;
   int CellWidth() const;
   int VisibleRows() const;
+  /* Width of the view that shows the code column and all 16 cells. */
+  int WidthFor16Columns() const;
   /* The cell of a code in viewport coordinates (empty when its group is not shown). */
   QRect CellRect(unsigned Code) const;
   const std::vector<int>& Rows() const { return _aRow; }
   /* Off: every cell is converted from the planes again on every paint (benchmark reference). */
   void SetCaching(bool On) { _Caching = On; _Cache.clear(); }
+  /* False while cells of the last paint wait for their glyphs (they follow at once). */
+  bool PaintComplete() const { return !_Incomplete; }
+  /* Off: no glyphs rendered ahead in idle time (benchmark reference). */
+  void SetPrefetch(bool On) { _Prefetch = On; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -74,12 +82,20 @@ class FontView : public QAbstractScrollArea {
   void _UpdateScrollBars();
   void _SetCurrent(unsigned Code);
   const QImage& _Glyph(unsigned Code);
+  void _PrefetchStep();
+  void _FinishPaint();
   GUI_STATE* _pState;
   GUI_HOST* _pHost;
   std::vector<int> _aRow;  /* shown groups */
   QHash<unsigned, QImage> _Cache;
   QImage _Scratch;
   bool _Caching = true;
+  bool _Prefetch = true;
+  QTimer* _pPrefetch;
+  QTimer* _pFollowUp;
+  bool _Incomplete = false;
+  int _PrefetchRow = 0;   /* next row to render ahead (index into _aRow) */
+  int _PrefetchTop = -1;  /* the first row shown when the prefetch was planned */
   int _WheelRest = 0;
 };
 
@@ -107,8 +123,10 @@ class InfoView : public QFrame {
   Q_OBJECT
  public:
   explicit InfoView(QWidget* pParent = nullptr);
-  /* The lines shown (for tests and painting). */
+  /* The lines shown (for tests and painting); the current character is loaded first. */
   QStringList Lines() const;
+  /* Shown as the font's name when the font has no face name (a BDF font, a file read). */
+  QString FallbackName;
 
  protected:
   void paintEvent(QPaintEvent*) override;

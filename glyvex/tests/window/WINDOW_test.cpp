@@ -41,18 +41,35 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSplitter>
+
+#include <fstream>
 #include <functional>
 #include <set>
+#include <zlib.h>
 
 using namespace gxtest;
 
 namespace {
 
+// The application on a 1600 x 1000 offscreen screen that reports frame margins, as a desktop
+// with a window manager does.
 QApplication* App() {
   static int argc = 1;
   static char name[] = "glyvex_window_test";
   static char* argv[] = {name, nullptr};
+  static TempDir screenDir;
   static QApplication* app = [] {
+    std::string config = (screenDir / "screen.json").string();
+    std::ofstream(config) << R"({"windowFrameMargins": true, "screens": [{"name": "S", "x": 0, "y": 0, )"
+                             R"("width": 1600, "height": 1000, "logicalDpi": 96, "dpr": 1}]})";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
     auto* a = new QApplication(argc, argv);
     GEN_InitTables();
     UNI_Init();
@@ -928,7 +945,7 @@ TEST_F(WindowTest, CmdHelpWindowDisablesTheMainWindowUntilEscape) {
   auto* text = help->findChild<QPlainTextEdit*>();
   ASSERT_NE(text, nullptr);
   EXPECT_TRUE(text->isEnabled());
-  EXPECT_TRUE(text->toPlainText().startsWith("Valid command line options:\n\n-exit\t\tFinish application after job\n"));
+  EXPECT_TRUE(text->toPlainText().startsWith("Valid command line options:\n\n-exit"));
   QTest::keyClick(text, Qt::Key_Escape);
   QApplication::processEvents();
   EXPECT_TRUE(win->isEnabled());
@@ -963,6 +980,380 @@ TEST(WindowBatch, CommandLineLoadShowsTheBaseNameAndBatchesNeedNoDisplay) {
                      {"QT_QPA_PLATFORM=xcb", "DISPLAY=:4711", "WAYLAND_DISPLAY="});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::exists(dir / "a.xbf"));
+}
+
+
+// ---- What a user meets first: placement, dialogs that show their texts, the views' data from
+// the first paint, the question before unsaved changes are lost.
+
+// Every label, button and group box shows its whole text, an "&" is a mnemonic (a label's has a
+// buddy), and no two visible controls of one parent overlap.
+void ExpectTextsShown(QWidget* d, const std::string& name) {
+  static const QRegularExpression mnemonic("&[^&]");
+  for (QLabel* l : d->findChildren<QLabel*>()) {
+    if (!l->isVisible() || l->text().isEmpty()) continue;
+    std::string t = l->text().toStdString();
+    if (l->text().contains(mnemonic)) {
+      EXPECT_NE(l->buddy(), nullptr) << name << ": \"" << t << "\" shows its &";
+    }
+    EXPECT_LE(l->sizeHint().width(), l->width()) << name << ": \"" << t << "\" cut";
+    EXPECT_LE(l->sizeHint().height(), l->height()) << name << ": \"" << t << "\" cut";
+  }
+  for (QAbstractButton* b : d->findChildren<QAbstractButton*>()) {
+    if (!b->isVisible() || b->text().isEmpty()) continue;
+    EXPECT_LE(b->sizeHint().width(), b->width()) << name << ": \"" << b->text().toStdString() << "\" cut";
+    EXPECT_LE(b->sizeHint().height(), b->height()) << name << ": \"" << b->text().toStdString() << "\" cut";
+  }
+  for (QGroupBox* g : d->findChildren<QGroupBox*>()) {
+    if (!g->isVisible()) continue;
+    EXPECT_LE(g->minimumSizeHint().width(), g->width()) << name << ": group \"" << g->title().toStdString() << "\"";
+  }
+  QList<QWidget*> parents = {d};
+  for (QGroupBox* g : d->findChildren<QGroupBox*>()) parents << g;
+  for (QWidget* p : parents) {
+    QList<QWidget*> kids;
+    for (QWidget* w : p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->isVisible() && !w->isWindow()) kids << w;
+    for (int i = 0; i < kids.size(); i++) {
+      EXPECT_TRUE(p->rect().contains(kids[i]->geometry())) << name << ": " << kids[i]->metaObject()->className()
+                                                            << " outside its parent";
+      for (int j = i + 1; j < kids.size(); j++)
+        EXPECT_FALSE(kids[i]->geometry().intersects(kids[j]->geometry()))
+            << name << ": " << kids[i]->metaObject()->className() << " overlaps " << kids[j]->metaObject()->className();
+    }
+  }
+}
+
+TEST_F(WindowTest, DialogsShowTheirWholeTextsAndNoLiteralAmpersand) {
+  SetFont(MakeFont(FONT_TYPE_EXT, 16));
+  struct CASE {
+    std::string name;
+    std::function<QDialog*()> make;
+    QSize least;  // the size the dialog always had: a minimum now
+  };
+  SYSFONT_LOGFONT lf = {};
+  std::strcpy(lf.FaceName, "DejaVu Sans");
+  lf.Height = 16;
+  std::vector<VALUE_ROW> rows = {{"&First character", 0x20, 0, 0xFFFF, 16}, {"&Last character", 0x7E, 0, 0xFFFF, 16}};
+  QWidget* parent = win.get();
+  std::vector<CASE> cases = {
+      {"generation options", [&] { return new GenOptionsDialog(FONT_TYPE_EXT, FONT_ENC_UC16, 0, parent); }, {294, 270}},
+      {"font (pixels)", [&] { return new FontDialog(lf, FONT_ENC_UC16, 16, parent); }, {430, 300}},
+      {"font (points)",
+       [&] {
+         SETTINGS s = ReadSettings();
+         s.PointMode = 1;
+         WriteSettings(&s);
+         return new FontDialog(lf, FONT_ENC_UC16, 16, parent);
+       },
+       {430, 300}},
+      {"range", [&] { return new ValueDialog("Select range of characters", &rows, parent); }, {288, 150}},
+      {"compatibility", [&] { return GUI_CreateOptionsDialog(780, parent); }, {294, 115}},
+      {"magnification", [&] { return GUI_CreateOptionsDialog(781, parent); }, {294, 120}},
+      {"logging", [&] { return GUI_CreateOptionsDialog(782, parent); }, {394, 120}},
+      {"antialiasing", [&] { return GUI_CreateOptionsDialog(783, parent); }, {294, 200}},
+      {"xbf options", [&] { return GUI_CreateOptionsDialog(784, parent); }, {314, 120}},
+      {"about", [&] { return new AboutDialog(parent); }, {338, 264}},
+  };
+  for (const CASE& c : cases) {
+    std::unique_ptr<QDialog> d(c.make());
+    ASSERT_NE(d, nullptr) << c.name;
+    d->show();
+    QApplication::processEvents();
+    ExpectTextsShown(d.get(), c.name);
+    EXPECT_GE(d->width(), c.least.width()) << c.name;
+    EXPECT_GE(d->height(), c.least.height()) << c.name;
+    // over the main window and inside the screen
+    EXPECT_TRUE(d->screen()->availableGeometry().contains(d->frameGeometry())) << c.name;
+  }
+  // The XBF type question is modal: looked at while it is open.
+  bool seen = false;
+  OnModal([&](QWidget* w) {
+    ExpectTextsShown(w, "xbf type");
+    EXPECT_GE(w->width(), 324);
+    seen = true;
+    static_cast<QDialog*>(w)->reject();
+  });
+  EXPECT_EQ(GUI_AskXbfType(win.get()), -1);
+  EXPECT_TRUE(seen);
+}
+
+// The option list in columns: option names, their texts and the values' descriptions each start
+// in one column, no tab is left, and the window is wide enough not to scroll sideways.
+TEST_F(WindowTest, CmdHelpListsTheOptionsInColumnsThatFit) {
+  win->Command(801);
+  QWidget* help = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowTitle() == "CMD Help" && w->isVisible()) help = w;
+  ASSERT_NE(help, nullptr);
+  auto* text = help->findChild<QPlainTextEdit*>();
+  QApplication::processEvents();
+  QStringList lines = text->toPlainText().split('\n');
+  EXPECT_FALSE(text->toPlainText().contains('\t'));
+  // Every option of the table, in order, with its text in one column.
+  const char* const options[] = {"-exit", "-create", "-edit", "-enable", "-hide", "-merge", "-readpattern",
+                                 "-saveas", "-nomessages", "-?"};
+  std::set<int> column;
+  size_t next = 0;
+  for (const QString& l : lines) {
+    if (next < std::size(options) && l.startsWith(QString(options[next]) + " ")) {
+      int c = static_cast<int>(l.indexOf(QRegularExpression("\\S"), static_cast<int>(std::strlen(options[next]))));
+      column.insert(c);
+      next++;
+    }
+  }
+  EXPECT_EQ(next, std::size(options));
+  EXPECT_EQ(column.size(), 1u) << "option texts start in " << column.size() << " columns";
+  // The STYLE values: 18 names, their descriptions in one column.
+  std::set<int> desc;
+  int styles = 0;
+  for (const QString& l : lines) {
+    if (!l.contains("- Creates a")) continue;
+    styles++;
+    desc.insert(static_cast<int>(l.indexOf("- Creates a")));
+  }
+  EXPECT_EQ(styles, 18);
+  EXPECT_EQ(desc.size(), 1u);
+  EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0) << "the widest line does not fit";
+  EXPECT_TRUE(help->screen()->availableGeometry().contains(help->frameGeometry()));
+  help->close();
+}
+
+// The information view shows the current character's data from the first paint, as the font
+// holds it once the character is rendered (before: a character not yet rendered showed width 0).
+TEST_F(WindowTest, InfoViewShowsTheCharacterDataFromTheFirstPaint) {
+  char arg[] = "-createDejaVu Sans,REGULAR,16,EXT,UC16";
+  char* argv[] = {arg};
+  ASSERT_EQ(CMDLINE_Execute(1, argv), 0);
+  ERR_SetCmdLineMode(0);
+  ASSERT_NE(CMDLINE_pFont, nullptr);
+  win->FontReplaced();
+  QStringList first = win->Info()->Lines();  // nothing painted yet
+  // The truth: the same font made again, its 'A' rendered.
+  SYSFONT_LOGFONT lf = CMDLINE_pFont->LogFont;
+  FONT_DATA* ref = GEN_CreateFont(&lf, FONT_TYPE_EXT, FONT_ENC_UC16, FONT_AA_OS);
+  ASSERT_NE(ref, nullptr);
+  FONT_LoadChar(ref, 0x41);
+  const CHAR_DATA& a = ref->aChar[0x41];
+  ASSERT_GT(a.XSize, 0);
+  QStringList want = {QString::asprintf("Width:        %i", a.XSize), QString::asprintf("Height:       %i", FONT_GetRows(ref, 0x41)),
+                      QString::asprintf("X-Position:   %i", a.XPos),
+                      QString::asprintf("Y-Position:   %i", ref->Baseline - a.YPos),
+                      QString::asprintf("Cursor dist:  %i", a.XDist)};
+  for (const QString& w : want) EXPECT_TRUE(first.contains(w)) << w.toStdString() << "\n" << first.join('\n').toStdString();
+  // Right then Left comes back to the same data.
+  QTest::keyClick(win->Fonts(), Qt::Key_Right);
+  QTest::keyClick(win->Fonts(), Qt::Key_Left);
+  EXPECT_EQ(win->Info()->Lines(), first);
+  FONT_Delete(ref);
+}
+
+// The question before changes are lost: Exit, New and closing the window; Save, Discard and
+// Cancel; no question without changes.
+TEST_F(WindowTest, UnsavedChangesAreNotLostWithoutAQuestion) {
+  TempDir dir;
+  enum { kExit, kNew, kClose };
+  struct CASE {
+    int how;
+    QMessageBox::StandardButton answer;
+    bool goesOn;  // the window closes / the New dialog opens
+  } cases[] = {
+      {kExit, QMessageBox::Cancel, false}, {kExit, QMessageBox::Discard, true}, {kExit, QMessageBox::Save, true},
+      {kNew, QMessageBox::Cancel, false},  {kNew, QMessageBox::Discard, true},  {kNew, QMessageBox::Save, true},
+      {kClose, QMessageBox::Cancel, false}, {kClose, QMessageBox::Discard, true}, {kClose, QMessageBox::Save, true},
+  };
+  int n = 0;
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(std::to_string(c.how) + " answer " + std::to_string(c.answer));
+    win->show();
+    SetFont(MakeFont(FONT_TYPE_EXT, 10));
+    EXPECT_FALSE(win->Modified());
+    // Tab, then 1: a pixel of 'A' set in the character view.
+    QTest::keyClick(win->Fonts(), Qt::Key_Tab);
+    QTest::keyClick(win->Chars(), Qt::Key_Right);
+    QTest::keyClick(win->Chars(), Qt::Key_1);
+    ASSERT_TRUE(win->Modified());
+    std::string file = (dir / ("f" + std::to_string(n++) + ".c")).string();
+    win->Answers = {QString::fromStdString(file) + "|0"};
+    QString asked;
+    bool newDialog = false;
+    OnModal([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      asked = box->text();
+      ASSERT_NE(box->button(QMessageBox::Save), nullptr);
+      ASSERT_NE(box->button(QMessageBox::Discard), nullptr);
+      ASSERT_NE(box->button(QMessageBox::Cancel), nullptr);
+      if (c.how == kNew && c.answer != QMessageBox::Cancel) {
+        OnModal([&](QWidget* d) {  // then the generation options: not wanted here
+          newDialog = qobject_cast<GenOptionsDialog*>(d) != nullptr;
+          static_cast<QDialog*>(d)->reject();
+        }, w);
+      }
+      box->button(c.answer)->click();
+    });
+    if (c.how == kExit) win->Command(528);
+    else if (c.how == kNew) win->Command(520);
+    else win->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(asked.contains("Save changes?")) << asked.toStdString();
+    bool closed = !win->isVisible();
+    if (c.how == kNew) EXPECT_EQ(newDialog, c.goesOn);
+    else EXPECT_EQ(closed, c.goesOn);
+    EXPECT_EQ(fs::exists(file), c.answer == QMessageBox::Save);
+    EXPECT_EQ(win->Modified(), c.answer != QMessageBox::Save);  // Discard drops nothing by itself
+  }
+  // Without changes (or after Save) nothing asks.
+  win->show();
+  SetFont(MakeFont(FONT_TYPE_EXT, 10));
+  bool asked = false;
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) asked = true, static_cast<QDialog*>(w)->reject();
+  });
+  watch.start();
+  win->Command(528);
+  QApplication::processEvents();
+  EXPECT_FALSE(win->isVisible());
+  EXPECT_FALSE(asked);
+}
+
+// A fresh start: the default window centred on the screen (its frame inside), the font view
+// holding all 16 columns; Ctrl+End keeps the current cell fully visible; placement and
+// splitter positions come back in the next run.
+TEST_F(WindowTest, DefaultWindowHolds16ColumnsAndPlacementComesBack) {
+  char arg[] = "-createDejaVu Sans,REGULAR,24,EXT,UC16";
+  char* argv[] = {arg};
+  ASSERT_EQ(CMDLINE_Execute(1, argv), 0);
+  ERR_SetCmdLineMode(0);
+  auto fresh = std::make_unique<TestWindow>();
+  fresh->FontReplaced();
+  fresh->RestorePlacement();
+  fresh->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh.get()));
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  QRect avail = fresh->screen()->availableGeometry(), f = fresh->frameGeometry();
+  EXPECT_TRUE(avail.contains(f));
+  EXPECT_GT(f.top(), avail.top());  // not at (0, 0): centred
+  EXPECT_LE(std::abs((f.left() - avail.left()) - (avail.right() - f.right())), 2);
+  FontView* v = fresh->Fonts();
+  int cells = 50 + 16 * v->CellWidth() + 1;
+  EXPECT_GE(v->viewport()->width(), cells) << "the 16th column is cut";
+  for (auto key : {QKeyCombination(Qt::ControlModifier, Qt::Key_End), QKeyCombination(Qt::ControlModifier, Qt::Key_Home),
+                   QKeyCombination(Qt::NoModifier, Qt::Key_End), QKeyCombination(Qt::NoModifier, Qt::Key_PageUp)}) {
+    QTest::keyClick(v, key.key(), key.keyboardModifiers());
+    QApplication::processEvents();
+    EXPECT_TRUE(v->viewport()->rect().contains(v->CellRect(CMDLINE_pFont->CurrentChar)))
+        << "cell of " << std::hex << CMDLINE_pFont->CurrentChar << " not fully visible";
+  }
+  // A narrow window: the cell still comes into view sideways.
+  fresh->resize(500, 600);
+  QApplication::processEvents();
+  QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(v->viewport()->rect().contains(v->CellRect(CMDLINE_pFont->CurrentChar)));
+  // Moved, resized, splitter dragged: the next window opens the same way.
+  fresh->resize(900, 700);
+  fresh->move(120, 90);
+  auto* top = qobject_cast<QSplitter*>(fresh->centralWidget());
+  ASSERT_NE(top, nullptr);
+  top->setSizes({150, 450});
+  QApplication::processEvents();
+  QList<int> sizes = top->sizes();
+  fresh->close();
+  auto again = std::make_unique<TestWindow>();
+  again->FontReplaced();
+  again->RestorePlacement();
+  again->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(again.get()));
+  QApplication::processEvents();
+  EXPECT_EQ(again->pos(), QPoint(120, 90));
+  EXPECT_EQ(again->size(), QSize(900, 700));
+  EXPECT_EQ(qobject_cast<QSplitter*>(again->centralWidget())->sizes(), sizes);
+}
+
+// After any read the status bar is back on "Ready"; a BDF font's name is its FAMILY_NAME.
+TEST_F(WindowTest, LoadsLeaveTheStatusBarAndNameTheFont) {
+  TempDir dir;
+  std::ofstream(dir / "bad.bdf") << "STARTFONT 2.1\nFONT x\nSIZE 8 75 75\nCHARS 1\nSTARTCHAR a\nBITMAP\nZZ\n";
+  std::ofstream(dir / "bad.c") << "/* not a font */\nint x;\n";
+  struct CASE {
+    std::string file;
+    bool good;
+    std::string font;  // the "Font:" line's name
+  } cases[] = {
+      {(dir / "bad.bdf").string(), false, ""},
+      {(dir / "bad.c").string(), false, ""},
+      {Corpus(k6x13), true, "Fixed"},  // FAMILY_NAME "Fixed" in the file's header
+  };
+  for (const CASE& c : cases) {
+    win->statusBar()->showMessage("Searching font identifier...");
+    QString message;
+    if (!c.good) {
+      OnModal([&](QWidget* w) {  // the reader's message
+        message = static_cast<QMessageBox*>(w)->text();
+        static_cast<QDialog*>(w)->accept();
+      });
+    }
+    bool ok = win->LoadFile(QString::fromStdString(c.file));
+    EXPECT_EQ(message.isEmpty(), c.good) << c.file;
+    EXPECT_EQ(ok, c.good) << c.file;
+    EXPECT_EQ(win->StatusText().toStdString(), "Ready") << c.file;
+    if (c.good) {
+      EXPECT_TRUE(win->Info()->Lines().contains(QString::fromStdString("Font:         " + c.font)))
+          << win->Info()->Lines().join('\n').toStdString();
+    }
+  }
+  // gzip-compressed: the same name.
+  std::string gz = (dir / "6x13.bdf.gz").string();
+  {
+    std::string text = ReadText(Corpus(k6x13));
+    gzFile g = gzopen(gz.c_str(), "wb");
+    gzwrite(g, text.data(), static_cast<unsigned>(text.size()));
+    gzclose(g);
+  }
+  EXPECT_EQ(GUI_BdfFamily(QString::fromStdString(gz)).toStdString(), "Fixed");
+}
+
+
+// Paging a generated font: a paint renders what fits one frame and the rest follows at once, so
+// no cell stays empty; idle time renders the next page ahead.
+TEST_F(WindowTest, PagingRendersGlyphsAheadAndLeavesNoCellEmpty) {
+  char arg[] = "-createDejaVu Sans,REGULAR,24,EXT,UC16";
+  char* argv[] = {arg};
+  ASSERT_EQ(CMDLINE_Execute(1, argv), 0);
+  ERR_SetCmdLineMode(0);
+  win->FontReplaced();
+  FontView* v = win->Fonts();
+  auto settle = [&] {
+    QElapsedTimer t;
+    t.start();
+    do QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (t.elapsed() < 300 || (!v->PaintComplete() && t.elapsed() < 5000));
+  };
+  auto pageLoaded = [&](int firstRow) {
+    int n = 0;
+    for (int k = 0; k < v->VisibleRows() - 1; k++)
+      for (int i = 0; i < 16; i++) {
+        const CHAR_DATA& c = CMDLINE_pFont->aChar[v->Rows()[firstRow + k] * 16 + i];
+        if (c.Available && !c.Loaded) n++;
+      }
+    return n;
+  };
+  // 0x0100 on: Latin Extended, Greek, Cyrillic, dense pages of glyphs.
+  FONT_SetCurrentChar(CMDLINE_pFont, 0x100);
+  win->CurrentCharChanged();
+  settle();
+  int top = v->verticalScrollBar()->value();
+  EXPECT_TRUE(v->PaintComplete());
+  EXPECT_EQ(pageLoaded(top), 0) << "cells of the shown page without their glyph";
+  EXPECT_EQ(pageLoaded(top + v->VisibleRows()), 0) << "the next page was not rendered ahead";
+  QTest::keyClick(v, Qt::Key_PageDown);
+  settle();
+  EXPECT_EQ(pageLoaded(v->verticalScrollBar()->value()), 0);
 }
 
 }  // namespace
