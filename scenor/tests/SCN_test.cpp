@@ -254,6 +254,8 @@ struct ERROR_CASE {
 
 const ERROR_CASE kErrors[] = {
     {"not TOML", "[[screens]\n", 4, 11, "not valid TOML"},
+    {"not ASCII outside a string", "# \xC3\xA9 in a comment\nx = \"\xC3\xA9\"\ny = '''\n\xC3\xA9'''\n\xC3\xA9 = 1\n", 8, 1,
+     "a character other than ASCII outside a string or comment"},
     {"unknown kind", "[[screens]]\nname = \"s\"\n[[screens.objects]]\nname = \"a\"\nkind = \"boxx\"\n", 8, 8,
      "unknown kind \"boxx\", expected \"box\" or \"switch\""},
     {"unknown parent object", "[[screens]]\nname = \"s\"\n[[screens.objects]]\nname = \"a\"\nkind = \"box\"\nparent = \"nope\"\n",
