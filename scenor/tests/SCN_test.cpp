@@ -485,3 +485,22 @@ TEST(Scenor, UiTestsPassAndFailForEveryExpectationKind) {
 }
 
 }  // namespace
+
+namespace {
+
+/* The complete description of the README compiles (with a photograph and a track image). */
+TEST(Scenor, ReadmeExampleCompiles) {
+  const std::string Readme = ReadFile(NUVEL_SOURCE_DIR "/README.md");
+  const size_t At = Readme.find("A complete description:");
+  ASSERT_NE(std::string::npos, At);
+  const size_t Open = Readme.find("```toml\n", At), Close = Readme.find("```\n", Open + 8);
+  ASSERT_NE(std::string::npos, Close);
+  const std::string Dir = TempDir();
+  std::ofstream(Dir + "/app.toml") << Readme.substr(Open + 8, Close - Open - 8);
+  Shell("cp " NUVEL_CORPUS_DIR "/jpeg/libjpeg-turbo/testorig.jpg " + Dir + "/photo.jpg");
+  Shell("cp " NUVEL_SOURCE_DIR "/demo/app/assets/switch_on.png " + Dir + "/track.png");
+  EXPECT_EQ(0, Shell(std::string(NUVEL_BIN_DIR "/scenor --check ") + Dir + "/app.toml"));
+  Shell("rm -rf " + Dir);
+}
+
+}  // namespace
