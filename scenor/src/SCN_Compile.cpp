@@ -1842,6 +1842,73 @@ struct COMPILER {
   }
 };
 
+/* TOML allows other than ASCII characters in strings and comments only. The parser's test for
+   whitespace outside them is unsafe for many such characters (toml++ 3.3 reaches an
+   "unreachable" point), so they are refused here, before it sees them, with their position. */
+bool OnlyAsciiOutsideStrings(CTX& c, const std::string& Text) {
+  enum { NORMAL, COMMENT, BASIC, LITERAL, ML_BASIC, ML_LITERAL } State = NORMAL;
+  int Line = 1, Column = 1;
+  char Before = '\n';  /* the last character outside strings but blanks: a quote opens a string
+                          only where a key or a value may begin */
+  for (size_t i = 0; i < Text.size(); i++) {
+    const unsigned char ch = (unsigned char)Text[i];
+    auto Starts = [&](const char* w) { return Text.compare(i, std::strlen(w), w) == 0; };
+    if (ch == '\n') {
+      Line++;
+      Column = 1;
+      if (State == COMMENT || State == BASIC || State == LITERAL) State = NORMAL;
+      if (State == NORMAL) Before = '\n';
+      continue;
+    }
+    const int Skip = (Starts("\"\"\"") || Starts("'''")) ? 2 : 0;
+    switch (State) {
+      case NORMAL:
+        if (ch >= 0x80) {
+          Error(c, {Line, Column}, "a character other than ASCII outside a string or comment, expected "
+                                   "names of letters, digits, '_' and '-' (other characters go in \"...\")");
+          return false;
+        }
+        if (ch == '#') {
+          State = COMMENT;
+        } else if ((ch == '"' || ch == '\'') && !std::strchr("\n=[,{.", Before)) {
+          Before = (char)ch;  /* no string: the parser stops here, and so does this scan's trust */
+        } else if (Skip && ch == '"') {
+          State = ML_BASIC, i += 2, Column += 2;
+        } else if (Skip) {
+          State = ML_LITERAL, i += 2, Column += 2;
+        } else if (ch == '"') {
+          State = BASIC;
+        } else if (ch == '\'') {
+          State = LITERAL;
+        } else if (ch != ' ' && ch != '\t' && ch != '\r') {
+          Before = (char)ch;
+        }
+        break;
+      case BASIC:
+      case ML_BASIC:
+        if (ch == '\\' && i + 1 < Text.size() && Text[i + 1] != '\n') {
+          i++;
+          Column++;
+        } else if (State == ML_BASIC && Skip && ch == '"') {
+          State = NORMAL, i += 2, Column += 2, Before = '"';
+        } else if (State == BASIC && ch == '"') {
+          State = NORMAL, Before = '"';
+        }
+        break;
+      case LITERAL:
+        if (ch == '\'') State = NORMAL, Before = '"';
+        break;
+      case ML_LITERAL:
+        if (Skip && ch == '\'') State = NORMAL, i += 2, Column += 2, Before = '"';
+        break;
+      case COMMENT:
+        break;
+    }
+    if ((ch & 0xC0) != 0x80) Column++;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string SCN_FormatError(const SCN_ERROR& e) {
@@ -1884,6 +1951,7 @@ bool SCN_Compile(const std::string& File, const std::string& Text, const SCN_RES
   pApp->aInput.push_back(File);
   try {
     toml::table root;
+    if (!OnlyAsciiOutsideStrings(k.c, Text)) return false;
     try {
       root = toml::parse(std::string_view(Text), std::string_view(File));
     } catch (const toml::parse_error& e) {

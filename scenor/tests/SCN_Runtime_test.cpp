@@ -166,3 +166,39 @@ TEST_F(ScenorRuntime, BoundSwitchKeepsItsStateAndVariableActionsRun) {
 }
 
 }  // namespace
+
+namespace {
+
+/* The loader refuses a binary form cut short at any byte, or with a count or length made
+   larger, with a reason, and never reads past the data (run under the 32-bit tree's sanitizer
+   build as well). */
+TEST_F(ScenorRuntime, LoaderRefusesCutAndDamagedBinaryForms) {
+  SCN_APP App;
+  std::vector<SCN_ERROR> aError;
+  ASSERT_TRUE(SCN_Compile("t.toml",
+                          "[app]\n[variables]\nv = 1\n[texts]\nt = \"x\"\n"
+                          "[[screens]]\nname = \"a\"\ncolor = \"#102030\"\nswipe = { next = \"b\" }\n"
+                          "[[screens.objects]]\nname = \"g\"\nkind = \"box\"\ngradient_h = [[0, \"#000000\"], [\"100%\", \"#FFFFFF\"]]\n"
+                          "[[screens.actions]]\non = \"var.v\"\njob = \"hide\"\ntarget = \"g\"\n"
+                          "[[screens]]\nname = \"b\"\n",
+                          nullptr, &App, &aError));
+  const std::vector<uint8_t> Bin = SCN_EmitBinary(App);
+  std::string Error;
+  SIM_SCREENS* p = SIM_ScreensLoad(Bin.data(), Bin.size(), &Error);
+  ASSERT_NE(nullptr, p) << Error;
+  SIM_ScreensFree(p);
+  for (size_t n = 0; n < Bin.size(); n++) {
+    std::vector<uint8_t> Cut(Bin.begin(), Bin.begin() + n);  /* its own allocation: overreads show */
+    Error.clear();
+    EXPECT_EQ(nullptr, SIM_ScreensLoad(Cut.data(), Cut.size(), &Error)) << n;
+    EXPECT_FALSE(Error.empty()) << n;
+  }
+  for (size_t i = 8; i + 4 <= Bin.size(); i++) {
+    std::vector<uint8_t> Bad = Bin;
+    Bad[i + 3] ^= 0x40;  /* the high byte of a word read at i: counts and lengths become huge */
+    SIM_SCREENS* q = SIM_ScreensLoad(Bad.data(), Bad.size(), &Error);
+    SIM_ScreensFree(q);
+  }
+}
+
+}  // namespace

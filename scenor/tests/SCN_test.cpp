@@ -254,6 +254,8 @@ struct ERROR_CASE {
 
 const ERROR_CASE kErrors[] = {
     {"not TOML", "[[screens]\n", 4, 11, "not valid TOML"},
+    {"not ASCII outside a string", "# \xC3\xA9 in a comment\nx = \"\xC3\xA9\"\ny = '''\n\xC3\xA9'''\n\xC3\xA9 = 1\n", 8, 1,
+     "a character other than ASCII outside a string or comment"},
     {"unknown kind", "[[screens]]\nname = \"s\"\n[[screens.objects]]\nname = \"a\"\nkind = \"boxx\"\n", 8, 8,
      "unknown kind \"boxx\", expected \"box\" or \"switch\""},
     {"unknown parent object", "[[screens]]\nname = \"s\"\n[[screens.objects]]\nname = \"a\"\nkind = \"box\"\nparent = \"nope\"\n",
@@ -482,6 +484,25 @@ TEST(Scenor, UiTestsPassAndFailForEveryExpectationKind) {
             ReadFile(Dir + "/out.txt"));
   /* the picture saved is the layer: ImageMagick finds it equal to the right one */
   EXPECT_EQ(0, Shell("compare -metric AE " + Dir + "/wrong.got.png " + Dir + "/right.png null: 2>/dev/null"));
+  Shell("rm -rf " + Dir);
+}
+
+}  // namespace
+
+namespace {
+
+/* The complete description of the README compiles (with a photograph and a track image). */
+TEST(Scenor, ReadmeExampleCompiles) {
+  const std::string Readme = ReadFile(NUVEL_SOURCE_DIR "/README.md");
+  const size_t At = Readme.find("A complete description:");
+  ASSERT_NE(std::string::npos, At);
+  const size_t Open = Readme.find("```toml\n", At), Close = Readme.find("```\n", Open + 8);
+  ASSERT_NE(std::string::npos, Close);
+  const std::string Dir = TempDir();
+  std::ofstream(Dir + "/app.toml") << Readme.substr(Open + 8, Close - Open - 8);
+  Shell("cp " NUVEL_CORPUS_DIR "/jpeg/libjpeg-turbo/testorig.jpg " + Dir + "/photo.jpg");
+  Shell("cp " NUVEL_SOURCE_DIR "/demo/app/assets/switch_on.png " + Dir + "/track.png");
+  EXPECT_EQ(0, Shell(std::string(NUVEL_BIN_DIR "/scenor --check ") + Dir + "/app.toml"));
   Shell("rm -rf " + Dir);
 }
 
