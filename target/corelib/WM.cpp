@@ -63,9 +63,9 @@ bool Intersect(I32 *x0, I32 *y0, I32 *x1, I32 *y1, I32 ax0, I32 ay0, I32 ax1, I3
   return *x0 <= *x1 && *y0 <= *y1;
 }
 
-void AddInvalid(WM_HWIN h, I32 x0, I32 y0, I32 x1, I32 y1) {
-  WIN *p = Win(h);
-  if (!p || !Intersect(&x0, &y0, &x1, &y1, p->x0, p->y0, p->x1, p->y1)) {
+/* Adds the rectangle, cut to the window's, to the window's invalid area (p: its record). */
+void AddInvalidTo(WIN *p, I32 x0, I32 y0, I32 x1, I32 y1) {
+  if (!Intersect(&x0, &y0, &x1, &y1, p->x0, p->y0, p->x1, p->y1)) {
     return;
   }
   if (!p->HasInvalid) {
@@ -78,6 +78,15 @@ void AddInvalid(WM_HWIN h, I32 x0, I32 y0, I32 x1, I32 y1) {
   if (x1 > p->ix1) p->ix1 = x1;
   if (y1 > p->iy1) p->iy1 = y1;
 }
+
+void AddInvalid(WM_HWIN h, I32 x0, I32 y0, I32 x1, I32 y1) {
+  if (WIN *p = Win(h)) {
+    AddInvalidTo(p, x0, y0, x1, y1);
+  }
+}
+
+/* The whole window is invalid. */
+void InvalidateAll(WIN *p) { AddInvalidTo(p, p->x0, p->y0, p->x1, p->y1); }
 
 /* Next window in painting order (parents before children, later siblings after earlier
  * ones and their descendants); 0 at the end. */
@@ -336,7 +345,7 @@ int WM_IsVisible(WM_HWIN hWin) {
 
 void WM_InvalidateWindow(WM_HWIN hWin) {
   if (WIN *p = Win(hWin)) {
-    AddInvalid(hWin, p->x0, p->y0, p->x1, p->y1);
+    InvalidateAll(p);
   }
 }
 
@@ -523,15 +532,24 @@ void WM__SetWindowRect(WM_HWIN hWin, int x0, int y0, int x1, int y1) {
     return;
   }
   bool Shown = WM_IsVisible(hWin);
-  if (Shown && p->hParent) {
+  /* An empty rectangle (a window just created at size 0) leaves nothing to repaint. */
+  if (Shown && p->hParent && p->x0 <= p->x1 && p->y0 <= p->y1) {
     AddInvalid(p->hParent, p->x0, p->y0, p->x1, p->y1);
   }
-  MoveBy(hWin, x0 - p->x0, y0 - p->y0);
-  p = Win(hWin);
+  const I32 dx = x0 - p->x0, dy = y0 - p->y0;
+  if (p->hFirstChild) {
+    MoveBy(hWin, dx, dy);
+  } else {
+    /* what MoveBy does, for a window without children */
+    p->x0 += dx, p->y0 += dy;
+    if (p->HasInvalid) {
+      p->ix0 += dx, p->ix1 += dx, p->iy0 += dy, p->iy1 += dy;
+    }
+  }
   p->x1 = x1;  /* may lie before x0 for a while, as rules are resolved one by one */
   p->y1 = y1;
   if (Shown) {
-    WM_InvalidateWindow(hWin);
+    InvalidateAll(p);
   }
 }
 
@@ -551,14 +569,36 @@ void WM_SendMessageNoPara(WM_HWIN hWin, int MsgId) {
 }
 
 void WM_DefaultProc(WM_MESSAGE *pMsg) {
+  /* Only the id messages have a default answer: other messages need no look at the window. */
+  const int MsgId = pMsg->MsgId;
+  if (MsgId != WM_GET_ID && MsgId != WM_SET_ID) {
+    return;
+  }
   WIN *p = Win(pMsg->hWin);
   if (!p) {
     return;
   }
+  if (MsgId == WM_GET_ID) {
+    pMsg->Data.v = p->Id;
+  } else {
+    p->Id = pMsg->Data.v;
+  }
+}
+
+/* Here rather than with the object windows, so that the window check is inline: every message
+ * to every widget passes through it. */
+int WIDGET_HandleActive(WM_HWIN hObj, WM_MESSAGE *pMsg) {
+  WIN *p = pMsg ? Win(hObj) : nullptr;
+  if (!p) {
+    return 0;
+  }
   switch (pMsg->MsgId) {
-    case WM_GET_ID: pMsg->Data.v = p->Id; break;
-    case WM_SET_ID: p->Id = pMsg->Data.v; break;
-    default: break;
+    case WM_GET_ID:
+    case WM_SET_ID:
+      WM_DefaultProc(pMsg);
+      return 0;
+    default:
+      return 1;
   }
 }
 

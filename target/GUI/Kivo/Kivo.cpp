@@ -222,7 +222,7 @@ WM_HWIN FindObject(WM_HWIN hTop, int Id) {
         if (IsInside(h, hTop)) {
           return h;
         }
-      } else if (WM_IsWindow(h) && WM_GetId(h) == Id) {
+      } else if (WM_GetId(h) == Id && (Id || WM_IsWindow(h))) {  /* a gone window answers 0 */
         s->Checked = s_Run;
         if (IsInside(h, hTop)) {
           return h;
@@ -262,8 +262,8 @@ struct PLACE {
   WM_HWIN hWin;
   int a[4];         /* x0, y0, x1, y1 */
   bool Changed;
-  bool HaveParent;
-  int aParent[4];   /* the parent's rectangle, read when a rule needs it */
+  const int *pParent;  /* the parent's rectangle: given by the layout of the parent, or read */
+  int aParent[4];      /* into here when a rule first needs it */
 };
 
 /* Rules resolved on demand for other objects' rules, nested (bounds the stack; a longer
@@ -295,15 +295,16 @@ void ReadRect(WM_HWIN hWin, int *a) {
   a[0] = r.x0, a[1] = r.y0, a[2] = r.x1, a[3] = r.y1;
 }
 
-/* Starts working on the window's place; false when too many are pending. */
-bool OpenPlace(PLACE *p, WM_HWIN hWin) {
+/* Starts working on the window's place; false when too many are pending. pParent: the
+ * parent's rectangle when the caller knows it, else null. */
+bool OpenPlace(PLACE *p, WM_HWIN hWin, const int *pParent) {
   if (s_NumPending > kMaxNesting) {
     return false;
   }
   ReadRect(hWin, p->a);
   p->hWin = hWin;
   p->Changed = false;
-  p->HaveParent = false;
+  p->pParent = pParent;
   s_apPending[s_NumPending++] = p;
   s_aNumPendingBy[(U32)hWin & 31]++;
   return true;
@@ -329,11 +330,11 @@ void SetPlace(PLACE *p, int Index, I64 v) {
 }
 
 const int *ParentRect(PLACE *p) {
-  if (!p->HaveParent) {
+  if (!p->pParent) {
     ReadRect(WM_GetParent(p->hWin), p->aParent);
-    p->HaveParent = true;
+    p->pParent = p->aParent;
   }
-  return p->aParent;
+  return p->pParent;
 }
 
 bool ApplyRule(PLACE *pPlace, KIVO_DISPOSE *pD, int i);
@@ -366,7 +367,7 @@ bool GetObjectEdge(WM_HWIN hO, int Index, int *pValue) {
       /* The object's other rules are applied with it (they would be at its own turn), so
        * that its window is written once. */
       PLACE Place;
-      if (!OpenPlace(&Place, hO)) {
+      if (!OpenPlace(&Place, hO, nullptr)) {
         return false;
       }
       ApplyRule(&Place, pO, Rule);
@@ -476,8 +477,43 @@ bool ApplyRule(PLACE *pPlace, KIVO_DISPOSE *pD, int i) {
   return true;
 }
 
-int Layout(WM_HWIN hWin) {
-  int r = KIVO__DisposeObject(hWin, -1);
+int DisposeObject(WM_HWIN hWin, int Index, const int *pParent) {
+  if (!IsObject(hWin)) {
+    return 0;
+  }
+  KIVO_DISPOSE *pD = KIVO__GetDispose(hWin);
+  if (!pD) {
+    return 0;
+  }
+  PLACE Place;
+  bool Moved = false;
+  const unsigned Open = Index == -1 ? 15u : (unsigned)Index <= 3u ? 1u << Index : 0u;  /* rules asked for */
+  if ((pD->Flags & Open) != Open && OpenPlace(&Place, hWin, pParent)) {
+    if (Index == -1) {
+      for (int i = 0; i < 4; i++) {
+        if (pD->Coord[i].Mode && !(pD->Flags & (1 << i))) {
+          ApplyRule(&Place, pD, i);
+        }
+      }
+    } else if ((unsigned)Index <= 3u) {
+      if (pD->Coord[Index].Mode && !(pD->Flags & (1 << Index))) {
+        ApplyRule(&Place, pD, Index);
+      }
+    }
+    Moved = ClosePlace(&Place);
+  }
+  /* A window that got a new rectangle is invalid already; so is one that a layout run found
+   * with nothing to do: every window a run lays out starts unresolved, so it was resolved
+   * (and invalidated) earlier in the run. */
+  if (!Moved && !(s_Run && (pD->Flags & Open) == Open)) {
+    WM_InvalidateWindow(hWin);
+  }
+  return (pD->Flags & 15) == 15 ? 0 : 1;
+}
+
+/* pParent: the rectangle of hWin's parent, when the caller knows it. */
+int Layout(WM_HWIN hWin, const int *pParent) {
+  int r = DisposeObject(hWin, -1, pParent);
   if (r) {
     return r;
   }
@@ -486,9 +522,13 @@ int Layout(WM_HWIN hWin) {
     if (!hChild) {
       break;
     }
+    /* The window's own rules are all resolved, and its children's rules reach no further than
+     * its descendants: its rectangle stays as it is while they are laid out. */
+    int a[4];
+    ReadRect(hWin, a);
     int Sum = 0;
     for (; hChild; hChild = WM_GetNextSibling(hChild)) {
-      Sum += Layout(hChild);
+      Sum += Layout(hChild, a);
     }
     if (!Sum) {
       break;
@@ -503,7 +543,7 @@ int LayoutRun(WM_HWIN hWin) {
   if (Outer) {
     s_Run = ++s_LastRun ? s_LastRun : ++s_LastRun;
   }
-  const int r = Layout(hWin);
+  const int r = Layout(hWin, nullptr);
   if (Outer) {
     s_Run = 0;
   }
@@ -667,39 +707,7 @@ int KIVO_Dispose(WM_HWIN hWin) {
   return LayoutRun(hWin);
 }
 
-int KIVO__DisposeObject(WM_HWIN hWin, int Index) {
-  if (!IsObject(hWin)) {
-    return 0;
-  }
-  KIVO_DISPOSE *pD = KIVO__GetDispose(hWin);
-  if (!pD) {
-    return 0;
-  }
-  PLACE Place;
-  bool Moved = false;
-  const unsigned Open = Index == -1 ? 15u : (unsigned)Index <= 3u ? 1u << Index : 0u;  /* rules asked for */
-  if ((pD->Flags & Open) != Open && OpenPlace(&Place, hWin)) {
-    if (Index == -1) {
-      for (int i = 0; i < 4; i++) {
-        if (pD->Coord[i].Mode && !(pD->Flags & (1 << i))) {
-          ApplyRule(&Place, pD, i);
-        }
-      }
-    } else if ((unsigned)Index <= 3u) {
-      if (pD->Coord[Index].Mode && !(pD->Flags & (1 << Index))) {
-        ApplyRule(&Place, pD, Index);
-      }
-    }
-    Moved = ClosePlace(&Place);
-  }
-  /* A window that got a new rectangle is invalid already; so is one that a layout run found
-   * with nothing to do: every window a run lays out starts unresolved, so it was resolved
-   * (and invalidated) earlier in the run. */
-  if (!Moved && !(s_Run && (pD->Flags & Open) == Open)) {
-    WM_InvalidateWindow(hWin);
-  }
-  return (pD->Flags & 15) == 15 ? 0 : 1;
-}
+int KIVO__DisposeObject(WM_HWIN hWin, int Index) { return DisposeObject(hWin, Index, nullptr); }
 
 WM_HWIN KIVO__GetObject(WM_HWIN hTop, int Id) { return hTop ? FindObject(hTop, Id) : 0; }
 
