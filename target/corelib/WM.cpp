@@ -538,7 +538,9 @@ void WM__SetWindowRect(WM_HWIN hWin, int x0, int y0, int x1, int y1) {
   }
   const I32 dx = x0 - p->x0, dy = y0 - p->y0;
   if (p->hFirstChild) {
-    MoveBy(hWin, dx, dy);
+    if (dx || dy) {
+      MoveBy(hWin, dx, dy);
+    }
   } else {
     /* what MoveBy does, for a window without children */
     p->x0 += dx, p->y0 += dy;

@@ -93,9 +93,13 @@ const WM_HWIN kAmbiguous = (WM_HWIN)-1;   /* the id was given twice: search the 
 
 struct INDEX_SLOT {
   I32 Id;
-  WM_HWIN hWin;   /* 0: empty */
-  U32 Checked;    /* the layout run in which the window was last checked */
+  WM_HWIN hWin;            /* 0: empty */
+  U32 Checked;             /* the layout run in which the window was last checked */
+  KIVO_DISPOSE *pDispose;  /* in that run: the window's layout record (null: not an object),
+                            * or kNotAsked */
 };
+
+KIVO_DISPOSE *const kNotAsked = (KIVO_DISPOSE *)-1;
 
 /* A layout run (KIVO_CreateRoot's layout, KIVO_Dispose): while it lasts, windows are only
  * asked for their layout records and ids, so none can go or come, and an index entry checked
@@ -212,19 +216,30 @@ bool IsInside(WM_HWIN h, WM_HWIN hTop) {
   return false;
 }
 
-/* The descendant of hTop with the id, as WM_GetDialogItem finds it. */
-WM_HWIN FindObject(WM_HWIN hTop, int Id) {
+/* The descendant of hTop with the id, as WM_GetDialogItem finds it. In a layout run,
+ * *ppSlot (when given) receives the index entry that answered, else null. */
+WM_HWIN FindObject(WM_HWIN hTop, int Id, INDEX_SLOT **ppSlot = nullptr) {
+  if (ppSlot) {
+    *ppSlot = nullptr;
+  }
   if (INDEX *p = IndexOf(hTop)) {
     INDEX_SLOT *s = FindSlot(p, Id);
     const WM_HWIN h = s->hWin;
     if (h && h != kAmbiguous) {
       if (s_Run && s->Checked == s_Run) {
         if (IsInside(h, hTop)) {
+          if (ppSlot) {
+            *ppSlot = s;
+          }
           return h;
         }
       } else if (WM_GetId(h) == Id && (Id || WM_IsWindow(h))) {  /* a gone window answers 0 */
         s->Checked = s_Run;
+        s->pDispose = kNotAsked;
         if (IsInside(h, hTop)) {
+          if (ppSlot && s_Run) {
+            *ppSlot = s;
+          }
           return h;
         }
       }
@@ -258,10 +273,21 @@ void RootCallback(WM_MESSAGE *pMsg) {
 
 bool IsObject(WM_HWIN hWin) { return (WM_GetStatus(hWin) & WM_CF_OBJECT) != 0; }
 
+/* The layout record of an object window, else null. */
+KIVO_DISPOSE *DisposeOf(WM_HWIN hWin) { return IsObject(hWin) ? KIVO__GetDispose(hWin) : nullptr; }
+
+/* What the layout of a window tells its children's rules: the window and its rectangle,
+ * which stay as they are while the children are laid out. */
+struct PARENT {
+  WM_HWIN hWin;
+  int a[4];
+};
+
 struct PLACE {
   WM_HWIN hWin;
   int a[4];         /* x0, y0, x1, y1 */
   bool Changed;
+  WM_HWIN hParent;     /* 0 until known */
   const int *pParent;  /* the parent's rectangle: given by the layout of the parent, or read */
   int aParent[4];      /* into here when a rule first needs it */
 };
@@ -296,15 +322,16 @@ void ReadRect(WM_HWIN hWin, int *a) {
 }
 
 /* Starts working on the window's place; false when too many are pending. pParent: the
- * parent's rectangle when the caller knows it, else null. */
-bool OpenPlace(PLACE *p, WM_HWIN hWin, const int *pParent) {
+ * window's parent when the caller knows it, else null. */
+bool OpenPlace(PLACE *p, WM_HWIN hWin, const PARENT *pParent) {
   if (s_NumPending > kMaxNesting) {
     return false;
   }
   ReadRect(hWin, p->a);
   p->hWin = hWin;
   p->Changed = false;
-  p->pParent = pParent;
+  p->hParent = pParent ? pParent->hWin : 0;
+  p->pParent = pParent ? pParent->a : nullptr;
   s_apPending[s_NumPending++] = p;
   s_aNumPendingBy[(U32)hWin & 31]++;
   return true;
@@ -329,9 +356,16 @@ void SetPlace(PLACE *p, int Index, I64 v) {
   }
 }
 
+WM_HWIN ParentOf(PLACE *p) {
+  if (!p->hParent) {
+    p->hParent = WM_GetParent(p->hWin);
+  }
+  return p->hParent;
+}
+
 const int *ParentRect(PLACE *p) {
   if (!p->pParent) {
-    ReadRect(WM_GetParent(p->hWin), p->aParent);
+    ReadRect(ParentOf(p), p->aParent);
     p->pParent = p->aParent;
   }
   return p->pParent;
@@ -342,8 +376,7 @@ bool ApplyRule(PLACE *pPlace, KIVO_DISPOSE *pD, int i);
 /* Edge Index of object O, resolving it when needed: by its own rule, or, when it has none
  * but follows the opposite edge through a fixed size, by the opposite edge's rule (what a
  * later pass would do, so that rules naming objects created later need no more passes). */
-bool GetObjectEdge(WM_HWIN hO, int Index, int *pValue) {
-  KIVO_DISPOSE *pO = IsObject(hO) ? KIVO__GetDispose(hO) : nullptr;
+bool GetObjectEdge(WM_HWIN hO, KIVO_DISPOSE *pO, int Index, int *pValue) {
   if (!pO) {
     return false;
   }
@@ -420,10 +453,21 @@ bool ApplyRule(PLACE *pPlace, KIVO_DISPOSE *pD, int i) {
     case KIVO_MODE_BESIDE_OBJECT:
     case KIVO_MODE_ALIGN_OBJECT: {
       const WM_HWIN hWin = pPlace->hWin;
-      WM_HWIN hO = FindObject(WM_GetParent(hWin), c.ObjId);
+      INDEX_SLOT *pSlot;
+      WM_HWIN hO = FindObject(ParentOf(pPlace), c.ObjId, &pSlot);
       const int Edge = c.Mode == KIVO_MODE_BESIDE_OBJECT ? KIVO_GetOpponent(i) : i;
+      KIVO_DISPOSE *pO = nullptr;
+      if (pSlot) {
+        /* asked once in a run: its window stays, and so does the record in it */
+        if (pSlot->pDispose == kNotAsked) {
+          pSlot->pDispose = DisposeOf(hO);
+        }
+        pO = pSlot->pDispose;
+      } else if (hO && hO != hWin) {
+        pO = DisposeOf(hO);
+      }
       int e;
-      if (!hO || hO == hWin || !GetObjectEdge(hO, Edge, &e)) {
+      if (!hO || hO == hWin || !GetObjectEdge(hO, pO, Edge, &e)) {
         c.Resolved = 0;
         return false;
       }
@@ -477,7 +521,7 @@ bool ApplyRule(PLACE *pPlace, KIVO_DISPOSE *pD, int i) {
   return true;
 }
 
-int DisposeObject(WM_HWIN hWin, int Index, const int *pParent) {
+int DisposeObject(WM_HWIN hWin, int Index, const PARENT *pParent) {
   if (!IsObject(hWin)) {
     return 0;
   }
@@ -511,8 +555,8 @@ int DisposeObject(WM_HWIN hWin, int Index, const int *pParent) {
   return (pD->Flags & 15) == 15 ? 0 : 1;
 }
 
-/* pParent: the rectangle of hWin's parent, when the caller knows it. */
-int Layout(WM_HWIN hWin, const int *pParent) {
+/* pParent: hWin's parent, when the caller knows it. */
+int Layout(WM_HWIN hWin, const PARENT *pParent) {
   int r = DisposeObject(hWin, -1, pParent);
   if (r) {
     return r;
@@ -524,11 +568,12 @@ int Layout(WM_HWIN hWin, const int *pParent) {
     }
     /* The window's own rules are all resolved, and its children's rules reach no further than
      * its descendants: its rectangle stays as it is while they are laid out. */
-    int a[4];
-    ReadRect(hWin, a);
+    PARENT Parent;
+    Parent.hWin = hWin;
+    ReadRect(hWin, Parent.a);
     int Sum = 0;
     for (; hChild; hChild = WM_GetNextSibling(hChild)) {
-      Sum += Layout(hChild, a);
+      Sum += Layout(hChild, &Parent);
     }
     if (!Sum) {
       break;
