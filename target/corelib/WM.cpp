@@ -53,6 +53,25 @@ WIN *Win(WM_HWIN h) {
   return p && p->Magic == kMagic ? p : nullptr;
 }
 
+/* Win, inline where every message passes. */
+inline __attribute__((always_inline)) WIN *WinInline(WM_HWIN h) {
+  WIN *p = h ? (WIN *)GUI_ALLOC__h2pMin(h, sizeof(WIN)) : nullptr;
+  return p && p->Magic == kMagic ? p : nullptr;
+}
+
+/* The window and all its ancestors are shown (p: its record). */
+bool IsShown(const WIN *p) {
+  for (; p; p = WinInline(p->hParent)) {
+    if (!(p->Status & WM_CF_SHOW)) {
+      return false;
+    }
+    if (!p->hParent) {
+      return true;
+    }
+  }
+  return false;
+}
+
 U8 *Extra(WIN *p) { return (U8 *)(p + 1); }
 
 bool Intersect(I32 *x0, I32 *y0, I32 *x1, I32 *y1, I32 ax0, I32 ay0, I32 ax1, I32 ay1) {
@@ -151,7 +170,7 @@ bool VisibleInSubtree(WM_HWIN h, WM_HWIN hTop, I32 *x0, I32 *y0, I32 *x1, I32 *y
 }
 
 void Send(WM_HWIN h, WM_MESSAGE *pMsg) {
-  WIN *p = Win(h);
+  WIN *p = WinInline(h);
   if (!p) {
     return;
   }
@@ -331,17 +350,7 @@ void WM_HideWindow(WM_HWIN hWin) {
   }
 }
 
-int WM_IsVisible(WM_HWIN hWin) {
-  for (WIN *p = Win(hWin); p; p = Win(p->hParent)) {
-    if (!(p->Status & WM_CF_SHOW)) {
-      return 0;
-    }
-    if (!p->hParent) {
-      return 1;
-    }
-  }
-  return 0;
-}
+int WM_IsVisible(WM_HWIN hWin) { return IsShown(Win(hWin)) ? 1 : 0; }
 
 void WM_InvalidateWindow(WM_HWIN hWin) {
   if (WIN *p = Win(hWin)) {
@@ -531,7 +540,7 @@ void WM__SetWindowRect(WM_HWIN hWin, int x0, int y0, int x1, int y1) {
   if (!p || (p->x0 == x0 && p->y0 == y0 && p->x1 == x1 && p->y1 == y1)) {
     return;
   }
-  bool Shown = WM_IsVisible(hWin);
+  bool Shown = IsShown(p);
   /* An empty rectangle (a window just created at size 0) leaves nothing to repaint. */
   if (Shown && p->hParent && p->x0 <= p->x1 && p->y0 <= p->y1) {
     AddInvalid(p->hParent, p->x0, p->y0, p->x1, p->y1);
@@ -555,9 +564,9 @@ void WM__SetWindowRect(WM_HWIN hWin, int x0, int y0, int x1, int y1) {
   }
 }
 
-WM_HWIN WM_GetParent(WM_HWIN hWin) { WIN *p = Win(hWin); return p ? p->hParent : 0; }
-WM_HWIN WM_GetFirstChild(WM_HWIN hWin) { WIN *p = Win(hWin); return p ? p->hFirstChild : 0; }
-WM_HWIN WM_GetNextSibling(WM_HWIN hWin) { WIN *p = Win(hWin); return p ? p->hNext : 0; }
+WM_HWIN WM_GetParent(WM_HWIN hWin) { WIN *p = WinInline(hWin); return p ? p->hParent : 0; }
+WM_HWIN WM_GetFirstChild(WM_HWIN hWin) { WIN *p = WinInline(hWin); return p ? p->hFirstChild : 0; }
+WM_HWIN WM_GetNextSibling(WM_HWIN hWin) { WIN *p = WinInline(hWin); return p ? p->hNext : 0; }
 
 void WM_SendMessage(WM_HWIN hWin, WM_MESSAGE *pMsg) {
   if (pMsg) {
@@ -590,18 +599,23 @@ void WM_DefaultProc(WM_MESSAGE *pMsg) {
 /* Here rather than with the object windows, so that the window check is inline: every message
  * to every widget passes through it. */
 int WIDGET_HandleActive(WM_HWIN hObj, WM_MESSAGE *pMsg) {
-  WIN *p = pMsg ? Win(hObj) : nullptr;
+  WIN *p = pMsg ? WinInline(hObj) : nullptr;
   if (!p) {
     return 0;
   }
-  switch (pMsg->MsgId) {
-    case WM_GET_ID:
-    case WM_SET_ID:
-      WM_DefaultProc(pMsg);
-      return 0;
-    default:
-      return 1;
+  const int MsgId = pMsg->MsgId;
+  if (MsgId != WM_GET_ID && MsgId != WM_SET_ID) {
+    return 1;
   }
+  /* what WM_DefaultProc does, for the message's window */
+  if (pMsg->hWin != hObj) {
+    WM_DefaultProc(pMsg);
+  } else if (MsgId == WM_GET_ID) {
+    pMsg->Data.v = p->Id;
+  } else {
+    p->Id = pMsg->Data.v;
+  }
+  return 0;
 }
 
 WM_CALLBACK *WM_SetCallback(WM_HWIN hWin, WM_CALLBACK *cb) {
@@ -638,7 +652,7 @@ int WM_GetUserData(WM_HWIN hWin, void *pDest, int NumBytes) {
 }
 
 void *WM__GetExtraPtr(WM_HWIN hWin) {
-  WIN *p = Win(hWin);
+  WIN *p = WinInline(hWin);
   return p && p->NumExtraBytes > 0 ? Extra(p) : nullptr;
 }
 
@@ -696,7 +710,7 @@ void WM__SetStaticDevice(WM_HWIN hWin, GUI_MEMDEV_Handle hMem) {
 }
 
 U32 WM_GetStatus(WM_HWIN hWin) {
-  WIN *p = Win(hWin);
+  WIN *p = WinInline(hWin);
   return p ? p->Status : 0;
 }
 
