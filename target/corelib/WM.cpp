@@ -48,16 +48,13 @@ void SelectClipped(WM_HWIN h, const GUI_RECT *pClip) {
   }
 }
 
-WIN *Win(WM_HWIN h) {
-  WIN *p = h ? (WIN *)GUI_ALLOC__h2pMin(h, sizeof(WIN)) : nullptr;
-  return p && p->Magic == kMagic ? p : nullptr;
-}
-
-/* Win, inline where every message passes. */
+/* The record of window h, or null; inline where every message passes, else Win. */
 inline __attribute__((always_inline)) WIN *WinInline(WM_HWIN h) {
   WIN *p = h ? (WIN *)GUI_ALLOC__h2pMin(h, sizeof(WIN)) : nullptr;
   return p && p->Magic == kMagic ? p : nullptr;
 }
+
+WIN *Win(WM_HWIN h) { return WinInline(h); }
 
 /* The window and all its ancestors are shown (p: its record). */
 bool IsShown(const WIN *p) {
