@@ -48,9 +48,25 @@ void SelectClipped(WM_HWIN h, const GUI_RECT *pClip) {
   }
 }
 
-WIN *Win(WM_HWIN h) {
+/* The record of window h, or null; inline where every message passes, else Win. */
+inline __attribute__((always_inline)) WIN *WinInline(WM_HWIN h) {
   WIN *p = h ? (WIN *)GUI_ALLOC__h2pMin(h, sizeof(WIN)) : nullptr;
   return p && p->Magic == kMagic ? p : nullptr;
+}
+
+WIN *Win(WM_HWIN h) { return WinInline(h); }
+
+/* The window and all its ancestors are shown (p: its record). */
+bool IsShown(const WIN *p) {
+  for (; p; p = WinInline(p->hParent)) {
+    if (!(p->Status & WM_CF_SHOW)) {
+      return false;
+    }
+    if (!p->hParent) {
+      return true;
+    }
+  }
+  return false;
 }
 
 U8 *Extra(WIN *p) { return (U8 *)(p + 1); }
@@ -63,9 +79,9 @@ bool Intersect(I32 *x0, I32 *y0, I32 *x1, I32 *y1, I32 ax0, I32 ay0, I32 ax1, I3
   return *x0 <= *x1 && *y0 <= *y1;
 }
 
-void AddInvalid(WM_HWIN h, I32 x0, I32 y0, I32 x1, I32 y1) {
-  WIN *p = Win(h);
-  if (!p || !Intersect(&x0, &y0, &x1, &y1, p->x0, p->y0, p->x1, p->y1)) {
+/* Adds the rectangle, cut to the window's, to the window's invalid area (p: its record). */
+void AddInvalidTo(WIN *p, I32 x0, I32 y0, I32 x1, I32 y1) {
+  if (!Intersect(&x0, &y0, &x1, &y1, p->x0, p->y0, p->x1, p->y1)) {
     return;
   }
   if (!p->HasInvalid) {
@@ -78,6 +94,15 @@ void AddInvalid(WM_HWIN h, I32 x0, I32 y0, I32 x1, I32 y1) {
   if (x1 > p->ix1) p->ix1 = x1;
   if (y1 > p->iy1) p->iy1 = y1;
 }
+
+void AddInvalid(WM_HWIN h, I32 x0, I32 y0, I32 x1, I32 y1) {
+  if (WIN *p = Win(h)) {
+    AddInvalidTo(p, x0, y0, x1, y1);
+  }
+}
+
+/* The whole window is invalid. */
+void InvalidateAll(WIN *p) { AddInvalidTo(p, p->x0, p->y0, p->x1, p->y1); }
 
 /* Next window in painting order (parents before children, later siblings after earlier
  * ones and their descendants); 0 at the end. */
@@ -142,7 +167,7 @@ bool VisibleInSubtree(WM_HWIN h, WM_HWIN hTop, I32 *x0, I32 *y0, I32 *x1, I32 *y
 }
 
 void Send(WM_HWIN h, WM_MESSAGE *pMsg) {
-  WIN *p = Win(h);
+  WIN *p = WinInline(h);
   if (!p) {
     return;
   }
@@ -322,21 +347,11 @@ void WM_HideWindow(WM_HWIN hWin) {
   }
 }
 
-int WM_IsVisible(WM_HWIN hWin) {
-  for (WIN *p = Win(hWin); p; p = Win(p->hParent)) {
-    if (!(p->Status & WM_CF_SHOW)) {
-      return 0;
-    }
-    if (!p->hParent) {
-      return 1;
-    }
-  }
-  return 0;
-}
+int WM_IsVisible(WM_HWIN hWin) { return IsShown(Win(hWin)) ? 1 : 0; }
 
 void WM_InvalidateWindow(WM_HWIN hWin) {
   if (WIN *p = Win(hWin)) {
-    AddInvalid(hWin, p->x0, p->y0, p->x1, p->y1);
+    InvalidateAll(p);
   }
 }
 
@@ -522,22 +537,33 @@ void WM__SetWindowRect(WM_HWIN hWin, int x0, int y0, int x1, int y1) {
   if (!p || (p->x0 == x0 && p->y0 == y0 && p->x1 == x1 && p->y1 == y1)) {
     return;
   }
-  bool Shown = WM_IsVisible(hWin);
-  if (Shown && p->hParent) {
+  bool Shown = IsShown(p);
+  /* An empty rectangle (a window just created at size 0) leaves nothing to repaint. */
+  if (Shown && p->hParent && p->x0 <= p->x1 && p->y0 <= p->y1) {
     AddInvalid(p->hParent, p->x0, p->y0, p->x1, p->y1);
   }
-  MoveBy(hWin, x0 - p->x0, y0 - p->y0);
-  p = Win(hWin);
+  const I32 dx = x0 - p->x0, dy = y0 - p->y0;
+  if (p->hFirstChild) {
+    if (dx || dy) {
+      MoveBy(hWin, dx, dy);
+    }
+  } else {
+    /* what MoveBy does, for a window without children */
+    p->x0 += dx, p->y0 += dy;
+    if (p->HasInvalid) {
+      p->ix0 += dx, p->ix1 += dx, p->iy0 += dy, p->iy1 += dy;
+    }
+  }
   p->x1 = x1;  /* may lie before x0 for a while, as rules are resolved one by one */
   p->y1 = y1;
   if (Shown) {
-    WM_InvalidateWindow(hWin);
+    InvalidateAll(p);
   }
 }
 
-WM_HWIN WM_GetParent(WM_HWIN hWin) { WIN *p = Win(hWin); return p ? p->hParent : 0; }
-WM_HWIN WM_GetFirstChild(WM_HWIN hWin) { WIN *p = Win(hWin); return p ? p->hFirstChild : 0; }
-WM_HWIN WM_GetNextSibling(WM_HWIN hWin) { WIN *p = Win(hWin); return p ? p->hNext : 0; }
+WM_HWIN WM_GetParent(WM_HWIN hWin) { WIN *p = WinInline(hWin); return p ? p->hParent : 0; }
+WM_HWIN WM_GetFirstChild(WM_HWIN hWin) { WIN *p = WinInline(hWin); return p ? p->hFirstChild : 0; }
+WM_HWIN WM_GetNextSibling(WM_HWIN hWin) { WIN *p = WinInline(hWin); return p ? p->hNext : 0; }
 
 void WM_SendMessage(WM_HWIN hWin, WM_MESSAGE *pMsg) {
   if (pMsg) {
@@ -551,15 +577,42 @@ void WM_SendMessageNoPara(WM_HWIN hWin, int MsgId) {
 }
 
 void WM_DefaultProc(WM_MESSAGE *pMsg) {
+  /* Only the id messages have a default answer: other messages need no look at the window. */
+  const int MsgId = pMsg->MsgId;
+  if (MsgId != WM_GET_ID && MsgId != WM_SET_ID) {
+    return;
+  }
   WIN *p = Win(pMsg->hWin);
   if (!p) {
     return;
   }
-  switch (pMsg->MsgId) {
-    case WM_GET_ID: pMsg->Data.v = p->Id; break;
-    case WM_SET_ID: p->Id = pMsg->Data.v; break;
-    default: break;
+  if (MsgId == WM_GET_ID) {
+    pMsg->Data.v = p->Id;
+  } else {
+    p->Id = pMsg->Data.v;
   }
+}
+
+/* Here rather than with the object windows, so that the window check is inline: every message
+ * to every widget passes through it. */
+int WIDGET_HandleActive(WM_HWIN hObj, WM_MESSAGE *pMsg) {
+  WIN *p = pMsg ? WinInline(hObj) : nullptr;
+  if (!p) {
+    return 0;
+  }
+  const int MsgId = pMsg->MsgId;
+  if (MsgId != WM_GET_ID && MsgId != WM_SET_ID) {
+    return 1;
+  }
+  /* what WM_DefaultProc does, for the message's window */
+  if (pMsg->hWin != hObj) {
+    WM_DefaultProc(pMsg);
+  } else if (MsgId == WM_GET_ID) {
+    pMsg->Data.v = p->Id;
+  } else {
+    p->Id = pMsg->Data.v;
+  }
+  return 0;
 }
 
 WM_CALLBACK *WM_SetCallback(WM_HWIN hWin, WM_CALLBACK *cb) {
@@ -596,7 +649,7 @@ int WM_GetUserData(WM_HWIN hWin, void *pDest, int NumBytes) {
 }
 
 void *WM__GetExtraPtr(WM_HWIN hWin) {
-  WIN *p = Win(hWin);
+  WIN *p = WinInline(hWin);
   return p && p->NumExtraBytes > 0 ? Extra(p) : nullptr;
 }
 
@@ -654,7 +707,7 @@ void WM__SetStaticDevice(WM_HWIN hWin, GUI_MEMDEV_Handle hMem) {
 }
 
 U32 WM_GetStatus(WM_HWIN hWin) {
-  WIN *p = Win(hWin);
+  WIN *p = WinInline(hWin);
   return p ? p->Status : 0;
 }
 

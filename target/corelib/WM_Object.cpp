@@ -1,7 +1,7 @@
 /*
- * WM_Object: the widget basics (WIDGET_HandleActive) and the object window of generated
- * screens (WM_OBJECT_WINDOW_Create), see WM.h. An object window keeps in its extra bytes the
- * layout record it was created with and an application parameter.
+ * WM_Object: the object window of generated screens (WM_OBJECT_WINDOW_Create), see WM.h. An
+ * object window keeps in its extra bytes the layout record it was created with and an
+ * application parameter. (WIDGET_HandleActive is in WM.cpp.)
  */
 #include "WM.h"
 
@@ -41,20 +41,6 @@ void ObjectCallback(WM_MESSAGE *pMsg) {
 }  // namespace
 
 extern "C" {
-
-int WIDGET_HandleActive(WM_HWIN hObj, WM_MESSAGE *pMsg) {
-  if (!pMsg || !WM_IsWindow(hObj)) {
-    return 0;
-  }
-  switch (pMsg->MsgId) {
-    case WM_GET_ID:
-    case WM_SET_ID:
-      WM_DefaultProc(pMsg);
-      return 0;
-    default:
-      return 1;
-  }
-}
 
 WM_HWIN WM_OBJECT_WINDOW_Create(const void *pDispose, WM_HWIN hParent, int Id) {
   WM_HWIN h = WM_CreateWindowAsChild(0, 0, 0, 0, hParent, WM_CF_OBJECT | WM_CF_SHOW | WM_CF_HASTRANS,

@@ -93,9 +93,13 @@ const WM_HWIN kAmbiguous = (WM_HWIN)-1;   /* the id was given twice: search the 
 
 struct INDEX_SLOT {
   I32 Id;
-  WM_HWIN hWin;   /* 0: empty */
-  U32 Checked;    /* the layout run in which the window was last checked */
+  WM_HWIN hWin;            /* 0: empty */
+  U32 Checked;             /* the layout run in which the window was last checked */
+  KIVO_DISPOSE *pDispose;  /* in that run: the window's layout record (null: not an object),
+                            * or kNotAsked */
 };
+
+KIVO_DISPOSE *const kNotAsked = (KIVO_DISPOSE *)-1;
 
 /* A layout run (KIVO_CreateRoot's layout, KIVO_Dispose): while it lasts, windows are only
  * asked for their layout records and ids, so none can go or come, and an index entry checked
@@ -212,19 +216,30 @@ bool IsInside(WM_HWIN h, WM_HWIN hTop) {
   return false;
 }
 
-/* The descendant of hTop with the id, as WM_GetDialogItem finds it. */
-WM_HWIN FindObject(WM_HWIN hTop, int Id) {
+/* The descendant of hTop with the id, as WM_GetDialogItem finds it. In a layout run,
+ * *ppSlot (when given) receives the index entry that answered, else null. */
+WM_HWIN FindObject(WM_HWIN hTop, int Id, INDEX_SLOT **ppSlot = nullptr) {
+  if (ppSlot) {
+    *ppSlot = nullptr;
+  }
   if (INDEX *p = IndexOf(hTop)) {
     INDEX_SLOT *s = FindSlot(p, Id);
     const WM_HWIN h = s->hWin;
     if (h && h != kAmbiguous) {
       if (s_Run && s->Checked == s_Run) {
         if (IsInside(h, hTop)) {
+          if (ppSlot) {
+            *ppSlot = s;
+          }
           return h;
         }
-      } else if (WM_IsWindow(h) && WM_GetId(h) == Id) {
+      } else if (WM_GetId(h) == Id && (Id || WM_IsWindow(h))) {  /* a gone window answers 0 */
         s->Checked = s_Run;
+        s->pDispose = kNotAsked;
         if (IsInside(h, hTop)) {
+          if (ppSlot && s_Run) {
+            *ppSlot = s;
+          }
           return h;
         }
       }
@@ -258,12 +273,23 @@ void RootCallback(WM_MESSAGE *pMsg) {
 
 bool IsObject(WM_HWIN hWin) { return (WM_GetStatus(hWin) & WM_CF_OBJECT) != 0; }
 
+/* The layout record of an object window, else null. */
+KIVO_DISPOSE *DisposeOf(WM_HWIN hWin) { return IsObject(hWin) ? KIVO__GetDispose(hWin) : nullptr; }
+
+/* What the layout of a window tells its children's rules: the window and its rectangle,
+ * which stay as they are while the children are laid out. */
+struct PARENT {
+  WM_HWIN hWin;
+  int a[4];
+};
+
 struct PLACE {
   WM_HWIN hWin;
   int a[4];         /* x0, y0, x1, y1 */
   bool Changed;
-  bool HaveParent;
-  int aParent[4];   /* the parent's rectangle, read when a rule needs it */
+  WM_HWIN hParent;     /* 0 until known */
+  const int *pParent;  /* the parent's rectangle: given by the layout of the parent, or read */
+  int aParent[4];      /* into here when a rule first needs it */
 };
 
 /* Rules resolved on demand for other objects' rules, nested (bounds the stack; a longer
@@ -295,15 +321,17 @@ void ReadRect(WM_HWIN hWin, int *a) {
   a[0] = r.x0, a[1] = r.y0, a[2] = r.x1, a[3] = r.y1;
 }
 
-/* Starts working on the window's place; false when too many are pending. */
-bool OpenPlace(PLACE *p, WM_HWIN hWin) {
+/* Starts working on the window's place; false when too many are pending. pParent: the
+ * window's parent when the caller knows it, else null. */
+bool OpenPlace(PLACE *p, WM_HWIN hWin, const PARENT *pParent) {
   if (s_NumPending > kMaxNesting) {
     return false;
   }
   ReadRect(hWin, p->a);
   p->hWin = hWin;
   p->Changed = false;
-  p->HaveParent = false;
+  p->hParent = pParent ? pParent->hWin : 0;
+  p->pParent = pParent ? pParent->a : nullptr;
   s_apPending[s_NumPending++] = p;
   s_aNumPendingBy[(U32)hWin & 31]++;
   return true;
@@ -328,12 +356,19 @@ void SetPlace(PLACE *p, int Index, I64 v) {
   }
 }
 
-const int *ParentRect(PLACE *p) {
-  if (!p->HaveParent) {
-    ReadRect(WM_GetParent(p->hWin), p->aParent);
-    p->HaveParent = true;
+WM_HWIN ParentOf(PLACE *p) {
+  if (!p->hParent) {
+    p->hParent = WM_GetParent(p->hWin);
   }
-  return p->aParent;
+  return p->hParent;
+}
+
+const int *ParentRect(PLACE *p) {
+  if (!p->pParent) {
+    ReadRect(ParentOf(p), p->aParent);
+    p->pParent = p->aParent;
+  }
+  return p->pParent;
 }
 
 bool ApplyRule(PLACE *pPlace, KIVO_DISPOSE *pD, int i);
@@ -341,8 +376,7 @@ bool ApplyRule(PLACE *pPlace, KIVO_DISPOSE *pD, int i);
 /* Edge Index of object O, resolving it when needed: by its own rule, or, when it has none
  * but follows the opposite edge through a fixed size, by the opposite edge's rule (what a
  * later pass would do, so that rules naming objects created later need no more passes). */
-bool GetObjectEdge(WM_HWIN hO, int Index, int *pValue) {
-  KIVO_DISPOSE *pO = IsObject(hO) ? KIVO__GetDispose(hO) : nullptr;
+bool GetObjectEdge(WM_HWIN hO, KIVO_DISPOSE *pO, int Index, int *pValue) {
   if (!pO) {
     return false;
   }
@@ -366,7 +400,7 @@ bool GetObjectEdge(WM_HWIN hO, int Index, int *pValue) {
       /* The object's other rules are applied with it (they would be at its own turn), so
        * that its window is written once. */
       PLACE Place;
-      if (!OpenPlace(&Place, hO)) {
+      if (!OpenPlace(&Place, hO, nullptr)) {
         return false;
       }
       ApplyRule(&Place, pO, Rule);
@@ -419,10 +453,21 @@ bool ApplyRule(PLACE *pPlace, KIVO_DISPOSE *pD, int i) {
     case KIVO_MODE_BESIDE_OBJECT:
     case KIVO_MODE_ALIGN_OBJECT: {
       const WM_HWIN hWin = pPlace->hWin;
-      WM_HWIN hO = FindObject(WM_GetParent(hWin), c.ObjId);
+      INDEX_SLOT *pSlot;
+      WM_HWIN hO = FindObject(ParentOf(pPlace), c.ObjId, &pSlot);
       const int Edge = c.Mode == KIVO_MODE_BESIDE_OBJECT ? KIVO_GetOpponent(i) : i;
+      KIVO_DISPOSE *pO = nullptr;
+      if (pSlot) {
+        /* asked once in a run: its window stays, and so does the record in it */
+        if (pSlot->pDispose == kNotAsked) {
+          pSlot->pDispose = DisposeOf(hO);
+        }
+        pO = pSlot->pDispose;
+      } else if (hO && hO != hWin) {
+        pO = DisposeOf(hO);
+      }
       int e;
-      if (!hO || hO == hWin || !GetObjectEdge(hO, Edge, &e)) {
+      if (!hO || hO == hWin || !GetObjectEdge(hO, pO, Edge, &e)) {
         c.Resolved = 0;
         return false;
       }
@@ -476,8 +521,43 @@ bool ApplyRule(PLACE *pPlace, KIVO_DISPOSE *pD, int i) {
   return true;
 }
 
-int Layout(WM_HWIN hWin) {
-  int r = KIVO__DisposeObject(hWin, -1);
+int DisposeObject(WM_HWIN hWin, int Index, const PARENT *pParent) {
+  if (!IsObject(hWin)) {
+    return 0;
+  }
+  KIVO_DISPOSE *pD = KIVO__GetDispose(hWin);
+  if (!pD) {
+    return 0;
+  }
+  PLACE Place;
+  bool Moved = false;
+  const unsigned Open = Index == -1 ? 15u : (unsigned)Index <= 3u ? 1u << Index : 0u;  /* rules asked for */
+  if ((pD->Flags & Open) != Open && OpenPlace(&Place, hWin, pParent)) {
+    if (Index == -1) {
+      for (int i = 0; i < 4; i++) {
+        if (pD->Coord[i].Mode && !(pD->Flags & (1 << i))) {
+          ApplyRule(&Place, pD, i);
+        }
+      }
+    } else if ((unsigned)Index <= 3u) {
+      if (pD->Coord[Index].Mode && !(pD->Flags & (1 << Index))) {
+        ApplyRule(&Place, pD, Index);
+      }
+    }
+    Moved = ClosePlace(&Place);
+  }
+  /* A window that got a new rectangle is invalid already; so is one that a layout run found
+   * with nothing to do: every window a run lays out starts unresolved, so it was resolved
+   * (and invalidated) earlier in the run. */
+  if (!Moved && !(s_Run && (pD->Flags & Open) == Open)) {
+    WM_InvalidateWindow(hWin);
+  }
+  return (pD->Flags & 15) == 15 ? 0 : 1;
+}
+
+/* pParent: hWin's parent, when the caller knows it. */
+int Layout(WM_HWIN hWin, const PARENT *pParent) {
+  int r = DisposeObject(hWin, -1, pParent);
   if (r) {
     return r;
   }
@@ -486,9 +566,14 @@ int Layout(WM_HWIN hWin) {
     if (!hChild) {
       break;
     }
+    /* The window's own rules are all resolved, and its children's rules reach no further than
+     * its descendants: its rectangle stays as it is while they are laid out. */
+    PARENT Parent;
+    Parent.hWin = hWin;
+    ReadRect(hWin, Parent.a);
     int Sum = 0;
     for (; hChild; hChild = WM_GetNextSibling(hChild)) {
-      Sum += Layout(hChild);
+      Sum += Layout(hChild, &Parent);
     }
     if (!Sum) {
       break;
@@ -503,7 +588,7 @@ int LayoutRun(WM_HWIN hWin) {
   if (Outer) {
     s_Run = ++s_LastRun ? s_LastRun : ++s_LastRun;
   }
-  const int r = Layout(hWin);
+  const int r = Layout(hWin, nullptr);
   if (Outer) {
     s_Run = 0;
   }
@@ -667,39 +752,7 @@ int KIVO_Dispose(WM_HWIN hWin) {
   return LayoutRun(hWin);
 }
 
-int KIVO__DisposeObject(WM_HWIN hWin, int Index) {
-  if (!IsObject(hWin)) {
-    return 0;
-  }
-  KIVO_DISPOSE *pD = KIVO__GetDispose(hWin);
-  if (!pD) {
-    return 0;
-  }
-  PLACE Place;
-  bool Moved = false;
-  const unsigned Open = Index == -1 ? 15u : (unsigned)Index <= 3u ? 1u << Index : 0u;  /* rules asked for */
-  if ((pD->Flags & Open) != Open && OpenPlace(&Place, hWin)) {
-    if (Index == -1) {
-      for (int i = 0; i < 4; i++) {
-        if (pD->Coord[i].Mode && !(pD->Flags & (1 << i))) {
-          ApplyRule(&Place, pD, i);
-        }
-      }
-    } else if ((unsigned)Index <= 3u) {
-      if (pD->Coord[Index].Mode && !(pD->Flags & (1 << Index))) {
-        ApplyRule(&Place, pD, Index);
-      }
-    }
-    Moved = ClosePlace(&Place);
-  }
-  /* A window that got a new rectangle is invalid already; so is one that a layout run found
-   * with nothing to do: every window a run lays out starts unresolved, so it was resolved
-   * (and invalidated) earlier in the run. */
-  if (!Moved && !(s_Run && (pD->Flags & Open) == Open)) {
-    WM_InvalidateWindow(hWin);
-  }
-  return (pD->Flags & 15) == 15 ? 0 : 1;
-}
+int KIVO__DisposeObject(WM_HWIN hWin, int Index) { return DisposeObject(hWin, Index, nullptr); }
 
 WM_HWIN KIVO__GetObject(WM_HWIN hTop, int Id) { return hTop ? FindObject(hTop, Id) : 0; }
 
