@@ -22,7 +22,9 @@ if(NUVEL_KIND STREQUAL "host" OR NUVEL_KIND STREQUAL "fuzz")
     add_link_options(-fsanitize=address,undefined)
   endif()
   if(NUVEL_KIND STREQUAL "fuzz")
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    # Undefined behaviour is a finding like a memory fault: it stops the run and keeps the input.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
   endif()
 endif()

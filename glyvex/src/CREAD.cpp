@@ -479,7 +479,9 @@ FONT_DATA* CREAD_ReadBuffer(const uint8_t* pData, size_t Size, const char* sFile
 }
 
 FONT_DATA* ReadCFont(const char* sFileName) {
-  std::vector<uint8_t> data;
-  if (FILEIN_Read(sFileName, &data)) return nullptr;
-  return CREAD_ReadBuffer(data.data(), data.size(), sFileName);
+  FILEIN_MAP m;
+  if (FILEIN_Map(sFileName, FILEIN_MAX_CFONT_BYTES, &m)) return nullptr;
+  FONT_DATA* f = CREAD_ReadBuffer(m.pData, m.Size, sFileName);
+  FILEIN_Unmap(&m);
+  return f;
 }

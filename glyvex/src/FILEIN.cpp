@@ -6,10 +6,12 @@
 #include "ERR.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 int FILEIN_Read(const char* sFileName, std::vector<uint8_t>* pData) {
@@ -42,4 +44,44 @@ int FILEIN_Read(const char* sFileName, std::vector<uint8_t>* pData) {
     return 1;
   }
   return 0;
+}
+
+int FILEIN_Map(const char* sFileName, unsigned long long MaxBytes, FILEIN_MAP* pMap) {
+  *pMap = FILEIN_MAP{nullptr, 0, nullptr};
+  int fd = open(sFileName, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    ERR_Report((std::string("Could not open file!\r\n\r\nFile:\t") + sFileName).c_str());
+    return 1;
+  }
+  struct stat st;
+  std::string why;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "";
+  } else if (static_cast<unsigned long long>(st.st_size) > MaxBytes) {
+    char ac[120];
+    std::snprintf(ac, sizeof ac, "\r\n\r\nThe file is larger than %llu MB.", MaxBytes >> 20);
+    why = ac;
+  } else if (st.st_size == 0) {
+    close(fd);
+    static const uint8_t kEmpty = 0;
+    pMap->pData = &kEmpty;
+    return 0;
+  } else {
+    void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+      close(fd);
+      pMap->pMap = p;
+      pMap->pData = static_cast<const uint8_t*>(p);
+      pMap->Size = static_cast<size_t>(st.st_size);
+      return 0;
+    }
+  }
+  close(fd);
+  ERR_Report((std::string("Could not read file!\r\n\r\nFile:\t") + sFileName + why).c_str());
+  return 1;
+}
+
+void FILEIN_Unmap(FILEIN_MAP* pMap) {
+  if (pMap->pMap) munmap(pMap->pMap, pMap->Size);
+  *pMap = FILEIN_MAP{nullptr, 0, nullptr};
 }

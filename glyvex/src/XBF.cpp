@@ -379,8 +379,10 @@ FONT_DATA* XBF_ReadBuffer(const uint8_t* pData, size_t Size, const char* sFileNa
 }
 
 FONT_DATA* ReadXBF(const char* sFileName) {
-  std::vector<uint8_t> data;
-  if (FILEIN_Read(sFileName, &data)) return nullptr;
+  FILEIN_MAP m;
+  if (FILEIN_Map(sFileName, FILEIN_MAX_XBF_BYTES, &m)) return nullptr;
   SETTINGS s = ReadSettings();
-  return XBF_ReadBuffer(data.data(), data.size(), sFileName, s.SuppressDetectXBF);
+  FONT_DATA* f = XBF_ReadBuffer(m.pData, m.Size, sFileName, s.SuppressDetectXBF);
+  FILEIN_Unmap(&m);
+  return f;
 }

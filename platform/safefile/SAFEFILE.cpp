@@ -9,20 +9,31 @@
  * conversion does not use Qt at all. So the same steps are done here over POSIX:
  *
  * 1. The name is resolved through every symbolic link (at most 40) to the file to replace.
- * 2. The temporary file is opened with O_TMPFILE in that file's folder (no name, so nothing
- *    survives even a killed process); where the file system or a missing /proc does not
- *    allow that, a named ".<name>.XXXXXX" file is made with mkstemp and removed on failure.
+ * 2. The temporary file is opened with O_TMPFILE in that file's folder (no name until the
+ *    commit); where the file system or a missing /proc does not allow that, a named
+ *    ".<name>.safefile-XXXXXX" file is made with mkstemp and removed on failure. Either way
+ *    the writer holds an exclusive flock on it until the rename is done.
  * 3. Writes go through a stdio stream whose cookie keeps the first errno of a failed write.
- * 4. The commit flushes, fsyncs, gives the temporary file a name (linkat of /proc/self/fd),
- *    renames it over the target and syncs the folder.
+ * 4. The commit flushes, fsyncs, gives the temporary file a name
+ *    (".<name>.safefile-XXXXXXXX", linkat of /proc/self/fd), renames it over the target and
+ *    syncs the folder.
+ * 5. A process killed while its temporary file has a name leaves that file behind. Every open
+ *    first removes such leftovers of the same target: files of exactly that pattern, regular,
+ *    ours, with one link, whose flock can be taken at once. A live writer holds its lock, so
+ *    its file is never touched; a killed one held it only while it lived. A mkstemp writer
+ *    takes its lock just after the name appears, so it checks afterwards that the name is
+ *    still its file and starts again if a cleaner took it away in between.
  */
 #include "SAFEFILE.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -33,6 +44,7 @@ struct SAFEFILE {
   std::string Dir;     // its folder ("." for none)
   std::string Temp;    // the temporary file's name; empty while it has none (O_TMPFILE)
   int Fd = -1;
+  int LockFd = -1;     // a second descriptor of the temporary file: holds the flock to the end
   int Error = 0;       // first errno of a failed write
   FILE* pStream = nullptr;
 };
@@ -97,6 +109,76 @@ static void _IgnoreFileSizeSignal() {
   }
 }
 
+void (*SAFEFILE__pfBeforeRename)() = nullptr;
+
+static std::string _Base(const std::string& Target) {
+  size_t Slash = Target.rfind('/');
+  return (Slash == std::string::npos ? Target : Target.substr(Slash + 1)).substr(0, 200);
+}
+
+/* ".<name>.safefile-" beside the target: the start of every temporary file's name. */
+static std::string _TempPrefix(const SAFEFILE* p) {
+  bool Bare = p->Target.find('/') == std::string::npos;
+  return (Bare ? std::string() : p->Dir + "/") + "." + _Base(p->Target) + ".safefile-";
+}
+
+static bool _SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+/* Removes the temporary files that killed writers left beside the target (see 5 above). */
+static void _RemoveLeftovers(const SAFEFILE* p) {
+  const std::string Prefix = "." + _Base(p->Target) + ".safefile-";
+  DIR* pDir = opendir(p->Dir.c_str());
+  if (!pDir) return;
+  int DirFd = dirfd(pDir);
+  while (struct dirent* e = readdir(pDir)) {
+    const char* sName = e->d_name;
+    if (std::strncmp(sName, Prefix.c_str(), Prefix.size()) != 0) continue;
+    const char* sTail = sName + Prefix.size();
+    size_t n = std::strlen(sTail);
+    if (n != 6 && n != 8) continue;
+    bool Alnum = true;
+    for (size_t i = 0; i < n; ++i) Alnum = Alnum && std::isalnum(static_cast<unsigned char>(sTail[i]));
+    if (!Alnum) continue;
+    struct stat Named, Opened;
+    if (fstatat(DirFd, sName, &Named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(Named.st_mode) ||
+        Named.st_uid != geteuid() || Named.st_nlink != 1) {
+      continue;
+    }
+    int Fd = openat(DirFd, sName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0) Fd = openat(DirFd, sName, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0) continue;
+    if (flock(Fd, LOCK_EX | LOCK_NB) == 0 && fstat(Fd, &Opened) == 0 && _SameFile(Named, Opened) &&
+        fstatat(DirFd, sName, &Named, AT_SYMLINK_NOFOLLOW) == 0 && _SameFile(Named, Opened)) {
+      unlinkat(DirFd, sName, 0);
+    }
+    close(Fd);
+  }
+  closedir(pDir);
+}
+
+/* The named temporary file (no O_TMPFILE): made, locked, and still ours once locked. */
+static int _MakeNamedTemp(SAFEFILE* p) {
+  for (int i = 0; i < 100; ++i) {
+    p->Temp = _TempPrefix(p) + "XXXXXX";
+    int Fd = mkostemp(p->Temp.data(), O_CLOEXEC);
+    if (Fd < 0) {
+      p->Temp.clear();
+      return -1;
+    }
+    struct stat Named, Opened;
+    if (flock(Fd, LOCK_EX) == 0 && fstat(Fd, &Opened) == 0 && lstat(p->Temp.c_str(), &Named) == 0 &&
+        _SameFile(Named, Opened)) {
+      return Fd;
+    }
+    close(Fd);  // a cleaner took the name before the lock: another one
+  }
+  p->Temp.clear();
+  errno = EEXIST;
+  return -1;
+}
+
 static mode_t _NewFileMode() {
   mode_t Mask = umask(0);
   umask(Mask);
@@ -123,22 +205,23 @@ SAFEFILE* SAFEFILE_Open(const char* sFileName, std::string* pError, int Flags) {
     return nullptr;
   }
   if (!e) {
+    _RemoveLeftovers(p);
 #ifdef O_TMPFILE
-    if (access("/proc/self/fd", X_OK) == 0) p->Fd = open(p->Dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-#endif
-    if (p->Fd < 0) {
-      size_t Slash = p->Target.rfind('/');
-      std::string Base = Slash == std::string::npos ? p->Target : p->Target.substr(Slash + 1);
-      p->Temp = (p->Dir == "." && Slash == std::string::npos ? std::string() : p->Dir + "/") + "." +
-                Base.substr(0, 200) + ".XXXXXX";
-      p->Fd = mkostemp(p->Temp.data(), O_CLOEXEC);
-      if (p->Fd < 0) p->Temp.clear();
+    if (access("/proc/self/fd", X_OK) == 0) {
+      p->Fd = open(p->Dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+      if (p->Fd >= 0 && flock(p->Fd, LOCK_EX) != 0) {
+        close(p->Fd);
+        p->Fd = -1;
+      }
     }
+#endif
+    if (p->Fd < 0) p->Fd = _MakeNamedTemp(p);
     if (p->Fd < 0) e = errno;
+    if (!e && (p->LockFd = fcntl(p->Fd, F_DUPFD_CLOEXEC, 0)) < 0) e = errno;
   }
   if (e) {
     *pError = "Could not create \"" + p->Name + "\": " + _Reason(e);
-    delete p;
+    SAFEFILE_Discard(p);
     return nullptr;
   }
   if (Exists) {
@@ -186,15 +269,14 @@ void SAFEFILE_Discard(SAFEFILE* p) {
   _Close(p);
   if (p->Fd >= 0) close(p->Fd);
   if (!p->Temp.empty()) unlink(p->Temp.c_str());
+  if (p->LockFd >= 0) close(p->LockFd);  // the lock goes last, after the name
   delete p;
 }
 
 /* Gives the unnamed temporary file a unique name beside the target; 0 or an errno. */
 static int _Link(SAFEFILE* p) {
   std::string Proc = "/proc/self/fd/" + std::to_string(p->Fd);
-  size_t Slash = p->Target.rfind('/');
-  std::string Base = Slash == std::string::npos ? p->Target : p->Target.substr(Slash + 1);
-  std::string Prefix = (Slash == std::string::npos ? std::string() : p->Dir + "/") + "." + Base.substr(0, 200) + ".";
+  std::string Prefix = _TempPrefix(p);
   std::random_device Rd;
   for (int i = 0; i < 100; ++i) {
     char ac[16];
@@ -216,6 +298,7 @@ int SAFEFILE_Commit(SAFEFILE* p, std::string* pError) {
   if (!e && p->Temp.empty()) e = _Link(p);
   if (close(p->Fd) != 0 && !e) e = errno;
   p->Fd = -1;
+  if (!e && SAFEFILE__pfBeforeRename) SAFEFILE__pfBeforeRename();
   if (!e && std::rename(p->Temp.c_str(), p->Target.c_str()) != 0) e = errno;
   if (e) {
     *pError = "Could not write \"" + p->Name + "\": " + _Reason(e);

@@ -13,8 +13,15 @@
  * - A write beyond the file-size limit fails with EFBIG instead of killing the process
  *   (SIGXFSZ is ignored once a SAFEFILE is opened); a full disk fails with ENOSPC. Both are
  *   reported with the file name and the system's reason.
- * - Nothing is left behind on any failure: the temporary file is unnamed until the commit
- *   where the system allows it (so not even a killed process leaves one), else it is removed.
+ * - Nothing is left behind on any failure the process lives through: the temporary file is
+ *   removed. A killed process (any signal, at any moment) leaves the target as it was, old or
+ *   new, never in part, and at most one temporary file beside it, ".<name>.safefile-" and 6 or
+ *   8 letters and digits: with O_TMPFILE (Linux, local file systems) the file has a name only
+ *   between the commit's link and rename, otherwise from the open on. The next SAFEFILE_Open
+ *   of the same target removes such files, and only files that are exactly that pattern,
+ *   regular, the user's own, with one link, and not locked: every writer holds an exclusive
+ *   flock on its temporary file until its rename is done, so a live writer's file is never
+ *   touched. A file the user cannot open (no read or write permission on it) is left alone.
  * - Missing folders on the path are created when the caller asks for it (SAFEFILE_MAKE_FOLDERS);
  *   otherwise a missing folder is an error.
  *
@@ -55,6 +62,9 @@ int SAFEFILE_Commit(SAFEFILE* p, std::string* pError);
 
 /* Drops everything written; the target is unchanged. Frees p (nullptr is allowed). */
 void SAFEFILE_Discard(SAFEFILE* p);
+
+/* For tests: called in the commit after the temporary file got its name, before the rename. */
+extern void (*SAFEFILE__pfBeforeRename)();
 
 /* Open, Write(stream), commit in one call. Write returns 0 when it succeeded. Returns 0 when
    the target was replaced. On failure *pError holds the system's reason, or is empty when

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -182,4 +186,95 @@ TEST(SafeFile, ReadOnlyFolderIsPermissionDenied) {
   chmod((d.path / "ro").c_str(), 0755);
   EXPECT_NE(Err.find("Permission denied"), std::string::npos) << Err;
   EXPECT_TRUE(fs::is_empty(d.path / "ro"));
+}
+
+namespace {
+
+// A writer in a child process that stops itself between naming its temporary file and the
+// rename; returns its pid once it is stopped there.
+pid_t StoppedWriter(const fs::path& p, const std::string& s) {
+  pid_t Pid = fork();
+  if (Pid == 0) {
+    SAFEFILE__pfBeforeRename = [] { raise(SIGSTOP); };
+    std::string Err;
+    _exit(Put(p, s, &Err) == 0 ? 0 : 1);
+  }
+  int St = 0;
+  if (Pid < 0 || waitpid(Pid, &St, WUNTRACED) != Pid || !WIFSTOPPED(St)) return -1;
+  return Pid;
+}
+
+// The names the writer gives its temporary files for out.c.
+std::vector<std::string> Temporaries(const fs::path& dir) {
+  std::vector<std::string> v;
+  const std::string Prefix = ".out.c.safefile-";
+  for (const std::string& s : Entries(dir)) {
+    size_t n = s.size() - Prefix.size();
+    if (s.rfind(Prefix, 0) == 0 && (n == 6 || n == 8) &&
+        std::all_of(s.begin() + long(Prefix.size()), s.end(), [](char c) { return std::isalnum((unsigned char)c); })) {
+      v.push_back(s);
+    }
+  }
+  return v;
+}
+
+// Kills the child writers a failed check leaves stopped.
+struct Children {
+  std::vector<pid_t> v;
+  ~Children() {
+    for (pid_t p : v) {
+      kill(p, SIGKILL);
+      waitpid(p, nullptr, 0);
+    }
+  }
+};
+
+}  // namespace
+
+// A writer killed at its last step leaves the old file and one temporary file; the next write
+// of the same target removes that, but never the temporary file of a writer still alive, nor
+// files that only look alike.
+TEST(SafeFile, KilledWriterLeftoverGoesAtTheNextWriteLiveWritersKeepTheirs) {
+  TempDir d;
+  const fs::path Out = d.path / "out.c";
+  WriteText(Out, "old");
+  Children Kids;
+  pid_t Killed = StoppedWriter(Out, "killed");
+  ASSERT_GT(Killed, 0);
+  kill(Killed, SIGKILL);
+  int St = 0;
+  ASSERT_EQ(waitpid(Killed, &St, 0), Killed);
+  ASSERT_TRUE(WIFSIGNALED(St));
+  EXPECT_EQ(ReadAll(Out), "old");
+  ASSERT_EQ(Temporaries(d.path).size(), 1u);
+  const std::string Leftover = Temporaries(d.path)[0];
+
+  // Alike but not this writer's: other lengths, the old pattern, a second link, another target.
+  const std::vector<std::string> Alike = {".out.c.safefile-1234567", ".out.c.1a2b3c4d",
+                                          ".out.c.safefile-12345678x", ".other.c.safefile-1a2b3c4d"};
+  for (const std::string& s : Alike) WriteText(d.path / s, "user");
+  WriteText(d.path / ".out.c.safefile-abcdef", "linked");
+  fs::create_hard_link(d.path / ".out.c.safefile-abcdef", d.path / "link");
+
+  // The next writer removes the leftover as it opens; it then stops with its own file named.
+  pid_t Live = StoppedWriter(Out, "live");
+  ASSERT_GT(Live, 0);
+  Kids.v.push_back(Live);
+  std::vector<std::string> Now = Temporaries(d.path);
+  EXPECT_EQ(std::count(Now.begin(), Now.end(), Leftover), 0) << "the killed writer's file stays";
+  ASSERT_EQ(Now.size(), 2u);  // the linked one and the live writer's
+  // A write while that writer lives leaves its file alone (and the look-alikes).
+  std::string Err;
+  ASSERT_EQ(Put(Out, "next", &Err), 0) << Err;
+  EXPECT_EQ(ReadAll(Out), "next");
+  EXPECT_EQ(Temporaries(d.path), Now);
+  for (const std::string& s : Alike) EXPECT_TRUE(fs::exists(d.path / s)) << s;
+
+  kill(Live, SIGCONT);
+  ASSERT_EQ(waitpid(Live, &St, 0), Live);
+  Kids.v.clear();
+  ASSERT_TRUE(WIFEXITED(St));
+  EXPECT_EQ(WEXITSTATUS(St), 0) << "the live writer lost its temporary file";
+  EXPECT_EQ(ReadAll(Out), "live");
+  EXPECT_EQ(Temporaries(d.path), std::vector<std::string>{".out.c.safefile-abcdef"});
 }

@@ -11,6 +11,8 @@
  */
 #include "GUI.h"
 
+#include <string.h>
+
 namespace {
 
 struct TARGET {
@@ -113,13 +115,22 @@ void DrawPlain(int Layer, int x0, int y0, const void *pData, int, int xSize, int
   }
 }
 
-/* Plain 16-bit words (native order, as the C arrays hold them). */
+/* Plain 16-bit words (native order, as the C arrays hold them). Rows of a stream read from a
+ * file need not be aligned (any bytes per line), hence the copy. */
 template <EXPAND16 kFrom>
-LCD_COLOR Read16(const U8 *pRow, int x) { return kFrom(((const U16 *)pRow)[x]); }
+LCD_COLOR Read16(const U8 *pRow, int x) {
+  U16 v;
+  memcpy(&v, pRow + 2 * (size_t)x, sizeof v);
+  return kFrom(v);
+}
 
 /* Plain 32-bit words. */
 template <EXPAND16 kFrom>
-LCD_COLOR Read32(const U8 *pRow, int x) { return kFrom(((const U32 *)pRow)[x]); }
+LCD_COLOR Read32(const U8 *pRow, int x) {
+  U32 v;
+  memcpy(&v, pRow + 4 * (size_t)x, sizeof v);
+  return kFrom(v);
+}
 
 /* Three bytes red, green, blue. */
 LCD_COLOR Read24(const U8 *pRow, int x) {

@@ -85,6 +85,12 @@ std::vector<Stream> Streams() {
     s.Want = {0xFFFFFF, 0xFFFFFF, 0xFF0000};
     a.push_back(s);
   }
+  {  // 565 words, 2 x 2, 5 bytes per line: the second row's words lie at odd addresses
+    Stream s{"565 words, odd bytes per line", Header(8, 2, 2, 5, 16, 0, 0), 2, 2, {}};  // red in bits 0-4
+    for (U8 b : {0x1F, 0x00, 0xFF, 0xFF, 0xEE, 0x00, 0xF8, 0xE0, 0x07, 0xEE}) s.Data.push_back(b);
+    s.Want = {0xFF0000, 0xFFFFFF, 0x0000FF, 0x00FF00};  // red, white / blue, green (0xRRGGBB)
+    a.push_back(s);
+  }
   {  // 24 bits: red, green, blue bytes
     Stream s{"RGB bytes", Header(17, 2, 1, 6, 24, 0, 0), 2, 1, {}};
     for (U8 b : {0x12, 0x34, 0x56, 0xFE, 0xDC, 0xBA}) s.Data.push_back(b);

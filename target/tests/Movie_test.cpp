@@ -573,6 +573,107 @@ TEST_F(Movie, GuimFaultyFramesStopOrDrawNothing) {
   }
 }
 
+// Every subsampling ffmpeg's Motion-JPEG encoder writes, at frame sizes that are and are not
+// whole blocks, drawn by the player against djpeg's decode of the same packet.
+TEST_F(Movie, EverySubsamplingIsDjpegsPicture) {
+  struct {
+    const char *pPixFmt;
+    int xSize, ySize;
+  } const aCase[] = {
+      {"yuvj422p", 96, 64}, {"yuvj422p", 33, 17}, {"yuvj420p", 96, 64},
+      {"yuvj420p", 33, 17}, {"yuvj444p", 96, 64}, {"yuvj444p", 33, 17},
+  };
+  for (const auto &c : aCase) {
+    const std::string Name = std::string(c.pPixFmt) + "_" + std::to_string(c.xSize) + ".avi";
+    ASSERT_EQ(0, system(("ffmpeg -v error -y -f lavfi -i testsrc=size=" + std::to_string(c.xSize) +
+                         "x" + std::to_string(c.ySize) + ":rate=25 -frames:v 4 -c:v mjpeg -q:v 3 " +
+                         "-pix_fmt " + c.pPixFmt + " -an " + Path(Name)).c_str()));
+    Bytes File = ReadFile(Path(Name));
+    std::vector<PACKET> aPacket = Packets(Path(Name));
+    ASSERT_EQ(4u, aPacket.size()) << Name;
+    GUI_MOVIE_HANDLE h = GUI_MOVIE_Create(File.data(), (U32)File.size(), nullptr);
+    ASSERT_NE(0, h) << Name;
+    Display Lcd(c.xSize + 4, c.ySize + 3);
+    for (U32 i = 0; i < aPacket.size(); i++) {
+      RGB_IMAGE Want = Djpeg(File.data() + aPacket[i].Pos, aPacket[i].Size);
+      ASSERT_EQ(c.xSize, Want.xSize);
+      ASSERT_EQ(0, GUI_MOVIE_DrawFrame(h, (int)i, 3, 1));
+      int Max;
+      double Mean;
+      Lcd.Compare(Want, 3, 1, &Max, &Mean);
+      EXPECT_LE(Max, 4) << Name << " frame " << i;
+      EXPECT_EQ(0x123456u, Lcd.At(c.xSize + 3, c.ySize + 1)) << "drawn past the right edge";
+    }
+    GUI_MOVIE_Delete(h);
+  }
+}
+
+// A frame whose JPEG data is corrupt stops the movie at that frame and leaves the display as
+// the frame before left it: nothing of the broken picture is drawn.
+TEST_F(Movie, CorruptJpegFrameStopsWithTheDisplayUntouched) {
+  std::vector<Bytes> aJpeg = SmallFrames(3);
+  const Bytes &J = aJpeg[1];
+  size_t Sos = 0, Dht = 0;
+  for (size_t i = 0; i + 1 < J.size(); i++) {
+    if (J[i] == 0xFF && J[i + 1] == 0xDA) Sos = i;
+    if (J[i] == 0xFF && J[i + 1] == 0xC4 && !Dht) Dht = i;
+  }
+  ASSERT_GT(Sos, 0u);
+  ASSERT_GT(Dht, 0u);
+  const size_t Scan = Sos + 2 + (J[Sos + 2] << 8 | J[Sos + 3]);
+  Bytes Cut(J.begin(), J.begin() + (long)(Scan + J.size()) / 2);
+  Bytes EarlyEnd = J;
+  EarlyEnd[Scan + 40] = 0xFF;
+  EarlyEnd[Scan + 41] = 0xD9;
+  Bytes Huffman = J;
+  for (int l = 1; l <= 16; l++) Huffman[Dht + 4 + l] = l >= 15 ? 255 : 0;  // 510 codes
+  struct {
+    const char *pWhat;
+    const Bytes &Frame;
+  } const aCase[] = {
+      {"entropy-coded data cut", Cut},
+      {"end marker inside the entropy-coded data", EarlyEnd},
+      {"Huffman code counts over 256", Huffman},
+  };
+  for (const auto &c : aCase) {
+    g_Notes.clear();
+    std::vector<GUIM_FRAME> aFrame(3);
+    aFrame[0].Jpeg = aJpeg[0];
+    aFrame[1].Jpeg = c.Frame;
+    aFrame[2].Jpeg = aJpeg[2];
+    Bytes Guim = MakeGuim(64, 48, 50, aFrame);
+    Display Lcd(64, 48);
+    std::vector<U32> Before, After;
+    auto Snapshot = [&](std::vector<U32> *p) {
+      p->clear();
+      for (int y = 0; y < 48; y++) {
+        for (int x = 0; x < 64; x++) p->push_back(Lcd.At(x, y));
+      }
+    };
+    g_OnNotify = [&](int Code, U32 Index) {
+      if (Index == 1 && Code == GUI_MOVIE_NOTIFICATION_PREDRAW) Snapshot(&Before);
+      if (Index == 1 && Code == GUI_MOVIE_NOTIFICATION_POSTDRAW) Snapshot(&After);
+    };
+    GUI_MOVIE_HANDLE h = GUI_MOVIE_Create(Guim.data(), (U32)Guim.size(), OnNotify);
+    ASSERT_NE(0, h) << c.pWhat;
+    ASSERT_EQ(0, GUI_MOVIE_Show(h, 0, 0, 0));
+    GUI_Delay(1000);
+    ASSERT_FALSE(g_Notes.empty());
+    EXPECT_EQ(GUI_MOVIE_NOTIFICATION_STOP, g_Notes.back().Code) << c.pWhat;
+    EXPECT_EQ(1, GUI_MOVIE_GetFrameIndex(h)) << c.pWhat;
+    ASSERT_FALSE(Before.empty()) << c.pWhat;
+    EXPECT_TRUE(Before == After) << c.pWhat << ": the broken frame drew something";
+    for (U32 i : Drawn()) EXPECT_LT(i, 2u) << c.pWhat;
+    RGB_IMAGE Want = Djpeg(aJpeg[0].data(), aJpeg[0].size());  // frame 0 still shows
+    int Max;
+    double Mean;
+    Lcd.Compare(Want, 0, 0, &Max, &Mean);
+    EXPECT_LE(Max, 4) << c.pWhat;
+    g_OnNotify = nullptr;
+    GUI_MOVIE_Delete(h);
+  }
+}
+
 TEST_F(Movie, NotificationsInOrderWithAndWithoutLoop) {
   std::vector<Bytes> aJpeg = SmallFrames(3);
   std::vector<GUIM_FRAME> aFrame(3);
