@@ -17,6 +17,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -433,8 +434,9 @@ FONT_DATA* ReadBDF(const char* sFileName) {
   int fd = open(sFileName, O_RDONLY | O_CLOEXEC);
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int err = fd < 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : errno;
     if (fd >= 0) close(fd);
-    ERR_Report("Could not open file!");
+    ERR_ReportName("Could not open file!", sFileName, err);
     return nullptr;
   }
   char msg[400] = "";
@@ -483,7 +485,7 @@ FONT_DATA* ReadBDF(const char* sFileName) {
   if (map != MAP_FAILED) munmap(map, static_cast<size_t>(st.st_size));
   if (FONT_pfStatus) FONT_pfStatus("Ready");
   if (!f) {
-    ERR_Reportf("Could not create font!\r\n%s", msg);
+    ERR_Reportf("Could not create font! \"%s\"%s%s", sFileName, *msg ? ": " : "", msg);
     return nullptr;
   }
   FONT_SetFileName(f, sFileName);
