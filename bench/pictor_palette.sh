@@ -28,6 +28,7 @@ cd "$WORK"
 
 g++ -std=c++20 -O2 -I"$ROOT/pictor/src" -o palbench "$ROOT/bench/pictor_palette_bench.cpp" \
   "$BUILD/pictor/libpictor_core.a" "$BUILD/platform/libplatform_settings.a" \
+  "$BUILD/platform/progress/libplatform_progress.a" \
   $(pkg-config --libs Qt6Gui Qt6Core libpng libjpeg)
 
 # Inputs: 8-bit RGB PNG without gamma or colour-space chunks, so every reader sees the same values.

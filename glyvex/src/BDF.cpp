@@ -6,6 +6,7 @@
 #include "BDF.h"
 
 #include "ERR.h"
+#include "PROGRESS.h"
 #include "SETTINGS.h"
 
 #include <fcntl.h>
@@ -328,7 +329,16 @@ FONT_DATA* PARSER::Run() {
   f->Height = static_cast<int>(fbb[1]);
   f->Baseline = static_cast<int>(fbb[1] + fbb[3]);
   f->MaxWidth = fbb[0] > 0 ? static_cast<int>(fbb[0]) : 0;
+  struct Scope {
+    Scope(long Count) { PROGRESS_Begin("Reading BDF font", uint64_t(Count)); }
+    ~Scope() { PROGRESS_End(); }
+  } Progress(count);
   for (long i = 0; i < count; i++) {
+    if (!PROGRESS_Step(uint64_t(i))) {
+      Fail("cancelled");
+      FONT_Delete(f);
+      return nullptr;
+    }
     if ((i % 20) == 0 && FONT_pfStatus) {
       char ac[60];
       std::snprintf(ac, sizeof ac, "Reading characters, %i%% done.", static_cast<int>(100 * i / count));

@@ -10,6 +10,8 @@
  */
 #include "REFINE.h"
 
+#include "PROGRESS.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -40,6 +42,20 @@
 #endif
 
 namespace {
+
+/* Thrown from the rounds when the progress is cancelled; caught by REFINE_Palette. */
+struct CANCELLED {};
+
+/* The part of the whole work (in per mille) that a stage covers; the count never goes back
+   when a stage runs its rounds more than once. */
+struct STAGE {
+  uint64_t First = 0, Span = 0, Reached = 0;
+  void Step(double Done) {
+    Reached = std::max(Reached, First + uint64_t(std::clamp(Done, 0.0, 1.0) * double(Span)));
+    if (!PROGRESS_Step(Reached)) throw CANCELLED{};
+  }
+};
+STAGE _Stage;
 
 struct BIN {
   uint64_t r, g, b;
@@ -107,6 +123,7 @@ void _Assign(const std::vector<ENTRY>& aEntry, const PALETTE& Pal, STATE* p) {
 void _Lloyd(const std::vector<ENTRY>& aEntry, PALETTE* pPal, STATE* pCur, STATE* pNext, int MaxRounds) {
   const uint32_t K = pPal->NumEntries;
   for (int Round = 0; Round < MaxRounds; Round++) {
+    _Stage.Step(double(Round) / MaxRounds);
     PALETTE New = *pPal;
     std::vector<size_t> aWorst;
     for (uint32_t k = 0; k < K; k++) {
@@ -188,6 +205,7 @@ double _Optimise(const std::vector<ENTRY>& aEntry, PALETTE* pPal, STATE* pCur) {
      again. */
   std::vector<bool> abTried(K, false), abTarget(aSwap.size(), false);
   for (int Try = 0, Fails = 0; Try < REFINE_MAX_SWAPS && Fails < REFINE_MAX_FAILS && K > 1; Try++) {
+    _Stage.Step(double(Try) / REFINE_MAX_SWAPS);
     /* What losing each entry would cost: every colour it holds moves to its second nearest
        entry (found by plain search; small palettes) or, roughly, to the entry nearest to it. */
     double aLoss[256] = {};
@@ -346,15 +364,38 @@ uint64_t REFINE_Error(const IMAGE_DATA* pImage, const PALETTE* pPal, bool SkipTr
   return Sum;
 }
 
+static int _Refine(const IMAGE_DATA* pImage, PALETTE* pPal, bool SkipTransparent, uint32_t* aCount);
+
 int REFINE_Palette(const IMAGE_DATA* pImage, PALETTE* pPal, bool SkipTransparent, uint32_t* aCount) {
+  if (!pImage || pPal->NumEntries < 1 || pPal->NumEntries > 256) return 0;
+  struct Scope {
+    Scope() { PROGRESS_Begin("Refining palette", 1000); }
+    ~Scope() { PROGRESS_End(); }
+  } Progress;
+  _Stage = STAGE{};
+  try {
+    return _Refine(pImage, pPal, SkipTransparent, aCount);
+  } catch (const CANCELLED&) {
+    return REFINE_CANCELLED;
+  }
+}
+
+static void _SetStage(uint64_t First, uint64_t Span) {
+  _Stage.First = First;
+  _Stage.Span = Span;
+  _Stage.Step(0);
+}
+
+static int _Refine(const IMAGE_DATA* pImage, PALETTE* pPal, bool SkipTransparent, uint32_t* aCount) {
   const uint32_t K = pPal->NumEntries;
-  if (!pImage || K < 1 || K > 256) return 0;
   std::vector<ENTRY> aEntry;
+  _SetStage(0, 100);
   try {
     /* The distinct colours with their counts: the colours sorted by two 12-bit radix passes. */
     std::vector<uint32_t> aKey, aTmp;
     aKey.reserve(size_t(pImage->xSize) * size_t(pImage->ySize));
     for (int y = 0; y < pImage->ySize; y++) {
+      _Stage.Step(double(y) / pImage->ySize);
       const uint8_t* p = IMAGE_GetRow(pImage, y);
       for (int x = 0; x < pImage->xSize; x++) {
         COLOR c = _PixelColor(pImage, p, x);
@@ -426,7 +467,9 @@ int REFINE_Palette(const IMAGE_DATA* pImage, PALETTE* pPal, bool SkipTransparent
   }
   {
     STATE Cur2;
+    _SetStage(100, 400);
     double Err1 = _Optimise(aEntry, &Pal, &Cur);
+    _SetStage(500, 400);
     PALETTE Cut;
     _MedianCut(aEntry, K, &Cut);
     Cur2.aAssign.assign(aEntry.size(), 0);
@@ -434,6 +477,7 @@ int REFINE_Palette(const IMAGE_DATA* pImage, PALETTE* pPal, bool SkipTransparent
     double Err2 = _Optimise(aEntry, &Cut, &Cur2);
     if (Err2 < Err1) Pal = Cut;
   }
+  _SetStage(900, 100);
   /* Keep the result only when it is not worse over the real pixels. */
   uint32_t aOld[256], aNew[256];
   uint64_t Before = REFINE_Error(pImage, pPal, SkipTransparent, aOld);

@@ -16,7 +16,9 @@
    on a reserved entry). The result is kept only when its squared error over all pixels is not
    above that of the given palette, so refinement never makes a palette worse. aCount, when
    given, receives the number of pixels nearest to each entry of the final palette. Returns 1
-   when the palette was changed, 0 when it was kept, -1 when memory ran out (palette kept). */
+   when the palette was changed, 0 when it was kept, -1 when memory ran out and
+   REFINE_CANCELLED when cancelled through PROGRESS (palette kept in both cases). */
+enum { REFINE_CANCELLED = -2 };
 int REFINE_Palette(const IMAGE_DATA* pImage, PALETTE* pPal, bool SkipTransparent, uint32_t* aCount);
 
 /* Squared RGB error of mapping every pixel to its nearest entry of pPal (transparent pixels
