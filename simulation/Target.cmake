@@ -5,9 +5,10 @@
 set(NUVEL_SIM_DIR "${CMAKE_SOURCE_DIR}/simulation")
 set(NUVEL_PLATFORM_DIR "${CMAKE_SOURCE_DIR}/platform")
 add_library(nuvel_sim STATIC "${NUVEL_SIM_DIR}/target/SIM.cpp"
-  "${NUVEL_PLATFORM_DIR}/sharedmem/SHM.cpp" "${NUVEL_PLATFORM_DIR}/presence/PRES.cpp")
+  "${NUVEL_PLATFORM_DIR}/sharedmem/SHM.cpp" "${NUVEL_PLATFORM_DIR}/presence/PRES.cpp"
+  "${NUVEL_PLATFORM_DIR}/detach/DETACH.cpp")
 target_include_directories(nuvel_sim PUBLIC "${NUVEL_SIM_DIR}" "${NUVEL_SIM_DIR}/target"
-  "${NUVEL_PLATFORM_DIR}/sharedmem" "${NUVEL_PLATFORM_DIR}/presence")
+  "${NUVEL_PLATFORM_DIR}/sharedmem" "${NUVEL_PLATFORM_DIR}/presence" "${NUVEL_PLATFORM_DIR}/detach")
 target_link_libraries(nuvel_sim PUBLIC nuvel_corelib rt)
 
 # The sample application with the converted assets kept beside it (demo/app/generated; the
@@ -25,3 +26,4 @@ nuvel_add_program(nuvel_sample_sim SOURCES "${NUVEL_APP_DIR}/APP_SimMain.cpp"
 
 nuvel_add_gtest(sim_app_test SOURCES "${NUVEL_SIM_DIR}/tests/SIM_App_test.cpp"
   LIBS nuvel_sample_app nuvel_sim nuvel_target nuvel_testbench nuvel_corelib TIMEOUT 120)
+add_dependencies(sim_app_test nuvel_sample_sim)  # the program is run by the test too

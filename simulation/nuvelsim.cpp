@@ -9,6 +9,7 @@
  * started it ends.
  */
 #include "CLI.h"
+#include "DETACH.h"
 #include "PRES.h"
 #include "SHM.h"
 #include "SIM_Layout.h"
@@ -20,7 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sys/prctl.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -153,6 +153,11 @@ void Usage(FILE* to) {
       "usage: nuvelsim [options]\n"
       "Publishes a simulated display with several layers for NuvelView until it gets SIGINT,\n"
       "SIGTERM or SIGHUP. Lists give one value per layer; the last value repeats.\n"
+      "It also ends when the program that started it ends (a shell, a script, a test), unless\n"
+      "it runs with --detach.\n"
+      "  --detach           run on in the background: returns once the sections are published,\n"
+      "                     printing the process id to end it with (kill PID); the viewer can\n"
+      "                     attach later. Mouse changes are then not printed.\n"
       "  --layers N         number of layers, 1..15 (default 2)\n"
       "  --size WxH         visible size of layer 0 (default 320x240)\n"
       "  --virtual WxH      virtual size of layer 0 (default its visible size)\n"
@@ -186,8 +191,13 @@ int main(int argc, char** argv) {
   uint32_t bk = 0x402000;
   std::vector<long> bpps{32, 8}, ncols, trans, alphas, visible;
   const char* cls = "GUI Simulation Mainframe";
+  bool detach = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--detach") {
+      detach = true;
+      continue;
+    }
     if (a == "-h" || a == "--help") {
       Usage(stdout);
       return 0;
@@ -268,13 +278,15 @@ int main(int argc, char** argv) {
     l.name = LayerName(i);
   }
 
+  if (detach) DETACH_Begin("nuvelsim");  // from here on the background process
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGHUP, &sa, nullptr);
-  // Ends with the process that started it (a test that crashed leaves no simulation behind).
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  // Ends with the process that started it (a test that crashed leaves no simulation behind),
+  // unless detached.
+  DETACH_EndWithParent();
 
   // The presence window first: a second simulation under the same names stops here, before
   // it touches the first one's sections.
@@ -349,6 +361,7 @@ int main(int argc, char** argv) {
 
   std::printf("nuvelsim ready: %d layer(s), %dx%d\n", layers, w0, h0);
   std::fflush(stdout);
+  DETACH_Ready();
 
   unsigned frame = 0;
   const long tickNs = fps > 0 ? 1000000000L / fps : 20000000L;

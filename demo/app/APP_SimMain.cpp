@@ -6,6 +6,7 @@
  * milliseconds), removing its sections.
  */
 #include "APP.h"
+#include "DETACH.h"
 #include "SIM.h"
 
 #include "GUI_Timer.h"
@@ -61,7 +62,12 @@ void Bench(int NumChanges) {
 
 int main(int argc, char **argv) {
   long ExitAfter = -1, BenchChanges = 0, CycleMs = 0;
+  bool Detach = false;
   for (int i = 1; i < argc; i++) {
+    if (!std::strcmp(argv[i], "--detach")) {
+      Detach = true;
+      continue;
+    }
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
       std::printf(
           "usage: nuvel_sample_sim [--exit-after MS]\n"
@@ -69,7 +75,11 @@ int main(int argc, char **argv) {
           "section \"NuvelLCDMap\" (with \"NuvelGlobalMap\" and the presence window \"GUI\n"
           "Simulation Mainframe\") that nuvelview shows; the viewer's mouse clicks and swipes\n"
           "the screens.\n"
-          "Names get the prefix $NUVEL_SIM_PREFIX. Ends on SIGINT, SIGTERM, SIGHUP.\n"
+          "Names get the prefix $NUVEL_SIM_PREFIX. Ends on SIGINT, SIGTERM, SIGHUP, and when the\n"
+          "program that started it (a shell, a script) ends, unless it runs with --detach.\n"
+          "  --detach          run on in the background: returns once the display is published,\n"
+          "                    printing the process id to end it with (kill PID); the viewer\n"
+          "                    can attach later. Screens and clicks are then not printed.\n"
           "  --exit-after MS   end after MS milliseconds\n"
           "  --cycle MS        change to the next screen by itself every MS milliseconds\n"
           "  --bench N         make N screen changes at full speed, print frames per second\n"
@@ -97,6 +107,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "nuvel_sample_sim: unknown argument %s (see --help)\n", argv[i]);
     return 2;
   }
+  if (Detach) DETACH_Begin("nuvel_sample_sim");  /* from here on the background process */
   GUI_DEVICE_CreateAndLink(&GUIDRV_Sim_API, &LCD_API_ColorConv_M888, 0, 0);
   LCD_SetSizeEx(0, APP_XSIZE, APP_YSIZE);
   SIM_SetCompositeBk(0x202020);
@@ -124,6 +135,7 @@ int main(int argc, char **argv) {
     }
     std::printf("ready\nscreen %d\n", APP_GetScreen());
     std::fflush(stdout);
+    DETACH_Ready();
     int Screen = APP_GetScreen(), NumClicks = APP_GetNumClicks();
     GUI_TIMER_TIME tNextCycle = GUI_GetTime() + (GUI_TIMER_TIME)CycleMs;
     while (ExitAfter != 0 && SIM_Delay(10)) {
