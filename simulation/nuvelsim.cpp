@@ -150,11 +150,14 @@ bool ParseList(const char* s, std::vector<long>* out) {
 
 void Usage(FILE* to) {
   std::fputs(
-      "usage: nuvelsim [options]\n"
+      "Usage: nuvelsim [OPTION...]\n"
+      "\n"
       "Publishes a simulated display with several layers for NuvelView until it gets SIGINT,\n"
       "SIGTERM or SIGHUP. Lists give one value per layer; the last value repeats.\n"
       "It also ends when the program that started it ends (a shell, a script, a test), unless\n"
       "it runs with --detach.\n"
+      "\n"
+      "Options:\n"
       "  --detach           run on in the background: returns once the sections are published,\n"
       "                     printing the process id to end it with (kill PID); the viewer can\n"
       "                     attach later. Mouse changes are then not printed.\n"
@@ -174,6 +177,8 @@ void Usage(FILE* to) {
       "  --marker N         byte 0 of layer 0 (default 0x65; anything else is invalid)\n"
       "  --fps N            frames per second, 0 draws once (default 50)\n"
       "  --class main|device  presence window class (default main)\n"
+      "  -h, --help         show this text and exit\n"
+      "  --version          show the version and exit\n"
       "Names get the prefix $NUVEL_SIM_PREFIX. Mouse changes are printed to stdout.\n",
       to);
 }
