@@ -502,11 +502,20 @@ bool SectionBecomes(const char* name, bool exists) {
 // background and ends.
 TEST(Nuvelsim, EndsWithItsParent) {
   Env env;
-  std::string cmd = "'" NUVEL_BIN_DIR "/nuvelsim' --fps 0 >/dev/null & sleep 0.3";
+  char log[] = "/tmp/nuvelsim-parent-XXXXXX";
+  int fd = mkstemp(log);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  // The shell waits until the simulation is ready, then ends.
+  std::string cmd = std::string("'" NUVEL_BIN_DIR "/nuvelsim' --fps 0 >'") + log +
+                    "' & for i in $(seq 100); do grep -q ready '" + log + "' && exit 0; sleep 0.05; done; exit 1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  // The shell has ended: the simulation removes its sections as on SIGTERM.
+  unlink(log);
+  // The shell has ended: the simulation removes its sections and presence as on SIGTERM.
   EXPECT_TRUE(SectionBecomes("NuvelLCDMap", false));
-  EXPECT_FALSE(PRES_Exists("GUI Simulation Mainframe"));
+  bool gone = false;
+  for (int i = 0; i < 300 && !gone; ++i, usleep(10000)) gone = !PRES_Exists("GUI Simulation Mainframe");
+  EXPECT_TRUE(gone);
 }
 
 // --detach: the command returns once the sections are there and names the process; the

@@ -391,7 +391,15 @@ TEST(SampleSim, EndsWithItsParentUnlessDetached) {
   std::string Prefix = "sampledetach" + std::to_string(getpid()) + "_";
   setenv("NUVEL_SIM_PREFIX", Prefix.c_str(), 1);
   std::string Prog = "'" NUVEL_BIN_DIR "/nuvel_sample_sim'";
-  ASSERT_EQ(std::system((Prog + " >/dev/null & sleep 1").c_str()), 0);
+  char Log[] = "/tmp/samplesim-parent-XXXXXX";
+  int Fd = mkstemp(Log);
+  ASSERT_GE(Fd, 0);
+  close(Fd);
+  // The shell waits until the application is ready, then ends.
+  std::string Cmd = Prog + " >'" + Log + "' & for i in $(seq 200); do grep -q ready '" + Log +
+                    "' && exit 0; sleep 0.05; done; exit 1";
+  ASSERT_EQ(std::system(Cmd.c_str()), 0);
+  unlink(Log);
   EXPECT_TRUE(SampleSectionBecomes(false)) << "still running after its shell ended";
 
   FILE *f = popen((Prog + " --detach 3>&1").c_str(), "r");
