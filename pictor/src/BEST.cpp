@@ -70,13 +70,15 @@ static int _Palette(IMAGE_DATA* pImage, uint32_t Limit, bool SkipTransparent, bo
   uint32_t L = OCTREE_GetColors(pTree, BEST_Pal.aColor, BEST_aCount);
   OCTREE_Delete(pTree);
   BEST_Pal.NumEntries = L;
-  if (SETTINGS.RefinePalette && L > 1) {
-    int r = REFINE_Palette(pImage, &BEST_Pal, SkipTransparent || TransToEntry0, BEST_aCount);
+  if (SETTINGS.RefinePalette && L >= 1) {
+    /* The refinement fills the palette up to the limit where the octree gave fewer colours. */
+    int r = REFINE_Palette(pImage, &BEST_Pal, SkipTransparent || TransToEntry0, BEST_aCount, Limit);
     if (r == REFINE_CANCELLED) return -1;
     if (r < 0) {
       ERR_Report("Not enough memory to refine the palette.");
       return -1;
     }
+    L = BEST_Pal.NumEntries;
   }
   if (Sort) {
     /* Stable: entries of equal count keep their tree order. */
