@@ -16,7 +16,6 @@
 #endif
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 static const char* _Options(void) {
@@ -39,14 +38,7 @@ int main(int argc, char** argv) {
   int std_rc = CLI_HandleStandardOptions(argc, argv, &_Program);
   if (std_rc >= 0) return std_rc;
   /* -quiet / --quiet belong to this program's terminal, not to the option table. */
-  bool bQuiet = PROGRESS_QuietOption(argc, argv);
-  int n = 0;
-  for (int i = 0; i < argc; i++) {
-    if (i == 0 || (std::strcmp(argv[i], "-quiet") != 0 && std::strcmp(argv[i], "--quiet") != 0)) argv[n++] = argv[i];
-  }
-  argc = n;
-  argv[argc] = nullptr;
-  PROGRESS_UseTerminal(bQuiet);
+  PROGRESS_UseTerminal(PROGRESS_TakeQuietOption(&argc, argv));
   SETTINGS s = ReadSettings();
   ERR_SetNoMessages(s.SuppressMessage);
   GEN_InitTables();

@@ -46,7 +46,7 @@
 #define REFINE_TRIAL_ROUNDS 4
 #endif
 #ifndef REFINE_POLISH_ROUNDS
-#define REFINE_POLISH_ROUNDS 6
+#define REFINE_POLISH_ROUNDS 12
 #endif
 #ifndef REFINE_MIN_GAIN
 #define REFINE_MIN_GAIN 0.0001
@@ -596,8 +596,9 @@ static int _Refine(const IMAGE_DATA* pImage, PALETTE* pPal, bool SkipTransparent
     std::vector<uint32_t>().swap(aTmp);
     size_t NumDistinct = 0;
     for (size_t i = 0; i < aKey.size(); i++) NumDistinct += (i == 0 || aKey[i] != aKey[i - 1]);
-    if (NumDistinct <= REFINE_MAX_EXACT) {
-      /* Few colours (drawings, logos): every colour is an entry of its own. */
+    /* The exact colours with their counts, from the sorted keys. */
+    auto Exact = [&](std::vector<ENTRY>* pOut) {
+      pOut->reserve(NumDistinct);
       for (size_t i = 0; i < aKey.size();) {
         size_t j = i;
         while (j < aKey.size() && aKey[j] == aKey[i]) j++;
@@ -607,25 +608,17 @@ static int _Refine(const IMAGE_DATA* pImage, PALETTE* pPal, bool SkipTransparent
         d.g = float(COLOR_G(d.c));
         d.b = float(COLOR_B(d.c));
         d.n = uint32_t(j - i);
-        aEntry.push_back(d);
+        pOut->push_back(d);
         i = j;
       }
+    };
+    if (NumDistinct <= REFINE_MAX_EXACT) {
+      /* Few colours (drawings, logos): every colour is an entry of its own. */
+      Exact(&aEntry);
     } else {
       /* Many colours (photos): bins of 6 bits per channel, each standing for its pixels by
          their mean; the exact colours are kept for the errors over the pixels. */
-      aExact.reserve(NumDistinct);
-      for (size_t i = 0; i < aKey.size();) {
-        size_t j = i;
-        while (j < aKey.size() && aKey[j] == aKey[i]) j++;
-        ENTRY d;
-        d.c = aKey[i];
-        d.r = float(COLOR_R(d.c));
-        d.g = float(COLOR_G(d.c));
-        d.b = float(COLOR_B(d.c));
-        d.n = uint32_t(j - i);
-        aExact.push_back(d);
-        i = j;
-      }
+      Exact(&aExact);
       std::unique_ptr<BIN[]> pBin(new BIN[1u << 18]());
       for (uint32_t k : aKey) {
         uint32_t r = COLOR_R(k), g = COLOR_G(k), b = COLOR_B(k);

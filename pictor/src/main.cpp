@@ -12,7 +12,6 @@
 #endif
 
 #include <cstdio>
-#include <cstring>
 
 static const CLI_PROGRAM _Program = {
   "pictor", "Nuvel Pictor", "pictor [IMAGE] [-OPTION<ARGUMENT>...]",
@@ -30,14 +29,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   SETTINGS_Read();
   /* -quiet / --quiet belong to this program's terminal, not to the batch's option table. */
-  bool bQuiet = PROGRESS_QuietOption(argc, argv);
-  int n = 0;
-  for (int i = 0; i < argc; i++) {
-    if (i == 0 || (std::strcmp(argv[i], "-quiet") != 0 && std::strcmp(argv[i], "--quiet") != 0)) argv[n++] = argv[i];
-  }
-  argc = n;
-  argv[argc] = nullptr;
-  PROGRESS_UseTerminal(bQuiet);
+  PROGRESS_UseTerminal(PROGRESS_TakeQuietOption(&argc, argv));
   CMD_Process("Pictor.log", argc, argv);
   PROGRESS_SetSink(nullptr);  /* the window shows its own progress */
   if (CMD_IsExitRequested()) return CMD_GetExitCode();
