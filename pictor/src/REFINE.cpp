@@ -573,43 +573,76 @@ static int _Refine(const IMAGE_DATA* pImage, PALETTE* pPal, bool SkipTransparent
   std::vector<ENTRY> aEntry, aExact;  /* the histogram; the exact colours when it has bins */
   _SetStage(0, 100);
   try {
-    /* The distinct colours with their counts: the colours sorted by two 12-bit radix passes. */
-    std::vector<uint32_t> aKey, aTmp;
-    aKey.reserve(size_t(pImage->xSize) * size_t(pImage->ySize));
+    /* The distinct colours with their counts: runs of one colour are counted at once, the
+       colours in an open-addressing table that grows as it fills, then sorted by colour. */
+    std::vector<uint32_t> aSlotKey(4096, 0xFFFFFFFFu), aSlotN(4096, 0);
+    size_t NumDistinct = 0;
+    int Bits = 12;
+    auto Insert = [&](uint32_t Key, uint32_t n) {
+      size_t Mask = aSlotKey.size() - 1;
+      for (size_t h = (Key * 2654435761u) >> (32 - Bits);; h = (h + 1) & Mask) {
+        if (aSlotKey[h] == Key) {
+          aSlotN[h] += n;
+          return;
+        }
+        if (aSlotKey[h] == 0xFFFFFFFFu) {
+          aSlotKey[h] = Key;
+          aSlotN[h] = n;
+          NumDistinct++;
+          return;
+        }
+      }
+    };
+    auto Add = [&](uint32_t Key, uint32_t n) {
+      if (2 * (NumDistinct + 1) > aSlotKey.size()) {
+        std::vector<uint32_t> aOldKey, aOldN;
+        aOldKey.swap(aSlotKey);
+        aOldN.swap(aSlotN);
+        Bits++;
+        aSlotKey.assign(size_t(1) << Bits, 0xFFFFFFFFu);
+        aSlotN.assign(size_t(1) << Bits, 0);
+        NumDistinct = 0;
+        for (size_t i = 0; i < aOldKey.size(); i++)
+          if (aOldKey[i] != 0xFFFFFFFFu) Insert(aOldKey[i], aOldN[i]);
+      }
+      Insert(Key, n);
+    };
     for (int y = 0; y < pImage->ySize; y++) {
       _Stage.Step(double(y) / pImage->ySize);
       const uint8_t* p = IMAGE_GetRow(pImage, y);
+      uint32_t Run = 0, n = 0;
       for (int x = 0; x < pImage->xSize; x++) {
         COLOR c = _PixelColor(pImage, p, x);
         if (SkipTransparent && _IsTransparent(c)) continue;
-        aKey.push_back(c & 0xFFFFFF);
+        c &= 0xFFFFFF;
+        if (n && c == Run) {
+          n++;
+          continue;
+        }
+        if (n) Add(Run, n);
+        Run = c;
+        n = 1;
       }
+      if (n) Add(Run, n);
     }
-    aTmp.resize(aKey.size());
-    for (int Shift = 0; Shift < 24; Shift += 12) {
-      std::vector<uint32_t> aPos(4097, 0);
-      for (uint32_t k : aKey) aPos[((k >> Shift) & 0xFFF) + 1]++;
-      for (size_t i = 1; i < aPos.size(); i++) aPos[i] += aPos[i - 1];
-      for (uint32_t k : aKey) aTmp[aPos[(k >> Shift) & 0xFFF]++] = k;
-      aKey.swap(aTmp);
-    }
-    std::vector<uint32_t>().swap(aTmp);
-    size_t NumDistinct = 0;
-    for (size_t i = 0; i < aKey.size(); i++) NumDistinct += (i == 0 || aKey[i] != aKey[i - 1]);
-    /* The exact colours with their counts, from the sorted keys. */
+    std::vector<std::pair<uint32_t, uint32_t>> aKey;  /* colour, pixels */
+    aKey.reserve(NumDistinct);
+    for (size_t i = 0; i < aSlotKey.size(); i++)
+      if (aSlotKey[i] != 0xFFFFFFFFu) aKey.emplace_back(aSlotKey[i], aSlotN[i]);
+    std::vector<uint32_t>().swap(aSlotKey);
+    std::vector<uint32_t>().swap(aSlotN);
+    std::sort(aKey.begin(), aKey.end());
+    /* The exact colours with their counts. */
     auto Exact = [&](std::vector<ENTRY>* pOut) {
-      pOut->reserve(NumDistinct);
-      for (size_t i = 0; i < aKey.size();) {
-        size_t j = i;
-        while (j < aKey.size() && aKey[j] == aKey[i]) j++;
+      pOut->reserve(aKey.size());
+      for (const auto& k : aKey) {
         ENTRY d;
-        d.c = aKey[i];
+        d.c = k.first;
         d.r = float(COLOR_R(d.c));
         d.g = float(COLOR_G(d.c));
         d.b = float(COLOR_B(d.c));
-        d.n = uint32_t(j - i);
+        d.n = k.second;
         pOut->push_back(d);
-        i = j;
       }
     };
     if (NumDistinct <= REFINE_MAX_EXACT) {
@@ -620,13 +653,13 @@ static int _Refine(const IMAGE_DATA* pImage, PALETTE* pPal, bool SkipTransparent
          their mean; the exact colours are kept for the errors over the pixels. */
       Exact(&aExact);
       std::unique_ptr<BIN[]> pBin(new BIN[1u << 18]());
-      for (uint32_t k : aKey) {
-        uint32_t r = COLOR_R(k), g = COLOR_G(k), b = COLOR_B(k);
+      for (const auto& k : aKey) {
+        uint32_t r = COLOR_R(k.first), g = COLOR_G(k.first), b = COLOR_B(k.first);
         BIN& e = pBin[(r >> 2) << 12 | (g >> 2) << 6 | (b >> 2)];
-        e.r += r;
-        e.g += g;
-        e.b += b;
-        e.n++;
+        e.r += uint64_t(r) * k.second;
+        e.g += uint64_t(g) * k.second;
+        e.b += uint64_t(b) * k.second;
+        e.n += k.second;
       }
       for (uint32_t i = 0; i < (1u << 18); i++) {
         const BIN& e = pBin[i];
