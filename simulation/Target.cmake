@@ -6,9 +6,10 @@ set(NUVEL_SIM_DIR "${CMAKE_SOURCE_DIR}/simulation")
 set(NUVEL_PLATFORM_DIR "${CMAKE_SOURCE_DIR}/platform")
 add_library(nuvel_sim STATIC "${NUVEL_SIM_DIR}/target/SIM.cpp" "${NUVEL_SIM_DIR}/target/SIM_Screens.cpp"
   "${NUVEL_SIM_DIR}/target/SIM_Live.cpp" "${NUVEL_SIM_DIR}/target/SIM_Test.cpp"
-  "${NUVEL_PLATFORM_DIR}/sharedmem/SHM.cpp" "${NUVEL_PLATFORM_DIR}/presence/PRES.cpp")
+  "${NUVEL_PLATFORM_DIR}/sharedmem/SHM.cpp" "${NUVEL_PLATFORM_DIR}/presence/PRES.cpp"
+  "${NUVEL_PLATFORM_DIR}/detach/DETACH.cpp")
 target_include_directories(nuvel_sim PUBLIC "${NUVEL_SIM_DIR}" "${NUVEL_SIM_DIR}/target"
-  "${NUVEL_PLATFORM_DIR}/sharedmem" "${NUVEL_PLATFORM_DIR}/presence")
+  "${NUVEL_PLATFORM_DIR}/sharedmem" "${NUVEL_PLATFORM_DIR}/presence" "${NUVEL_PLATFORM_DIR}/detach")
 target_link_libraries(nuvel_sim PUBLIC nuvel_target nuvel_corelib rt)
 target_include_directories(nuvel_sim PUBLIC "${CMAKE_SOURCE_DIR}/target/GUI/Kivo")
 
@@ -48,3 +49,4 @@ add_test(NAME sample_ui_tests
   COMMAND sh -c "[ -x \"$0\" ] || { echo \"needs $0 (build the host preset)\"; exit 77; }; exec \"$0\" test \"$1\" --sim \"$2\""
           "${CMAKE_SOURCE_DIR}/build/host/bin/scenor" "${NUVEL_APP_DIR}/app.toml" $<TARGET_FILE:nuvel_sample_sim>)
 set_tests_properties(sample_ui_tests PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+add_dependencies(sim_app_test nuvel_sample_sim)  # the program is run by the test too

@@ -9,6 +9,7 @@
  * started it ends.
  */
 #include "CLI.h"
+#include "DETACH.h"
 #include "PRES.h"
 #include "SHM.h"
 #include "SIM_Layout.h"
@@ -20,7 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sys/prctl.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -150,9 +150,17 @@ bool ParseList(const char* s, std::vector<long>* out) {
 
 void Usage(FILE* to) {
   std::fputs(
-      "usage: nuvelsim [options]\n"
+      "Usage: nuvelsim [OPTION...]\n"
+      "\n"
       "Publishes a simulated display with several layers for NuvelView until it gets SIGINT,\n"
       "SIGTERM or SIGHUP. Lists give one value per layer; the last value repeats.\n"
+      "It also ends when the program that started it ends (a shell, a script, a test), unless\n"
+      "it runs with --detach.\n"
+      "\n"
+      "Options:\n"
+      "  --detach           run on in the background: returns once the sections are published,\n"
+      "                     printing the process id to end it with (kill PID); the viewer can\n"
+      "                     attach later. Mouse changes are then not printed.\n"
       "  --layers N         number of layers, 1..15 (default 2)\n"
       "  --size WxH         visible size of layer 0 (default 320x240)\n"
       "  --virtual WxH      virtual size of layer 0 (default its visible size)\n"
@@ -169,6 +177,8 @@ void Usage(FILE* to) {
       "  --marker N         byte 0 of layer 0 (default 0x65; anything else is invalid)\n"
       "  --fps N            frames per second, 0 draws once (default 50)\n"
       "  --class main|device  presence window class (default main)\n"
+      "  -h, --help         show this text and exit\n"
+      "  --version          show the version and exit\n"
       "Names get the prefix $NUVEL_SIM_PREFIX. Mouse changes are printed to stdout.\n",
       to);
 }
@@ -186,8 +196,13 @@ int main(int argc, char** argv) {
   uint32_t bk = 0x402000;
   std::vector<long> bpps{32, 8}, ncols, trans, alphas, visible;
   const char* cls = "GUI Simulation Mainframe";
+  bool detach = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--detach") {
+      detach = true;
+      continue;
+    }
     if (a == "-h" || a == "--help") {
       Usage(stdout);
       return 0;
@@ -268,13 +283,15 @@ int main(int argc, char** argv) {
     l.name = LayerName(i);
   }
 
+  if (detach) DETACH_Begin("nuvelsim");  // from here on the background process
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGHUP, &sa, nullptr);
-  // Ends with the process that started it (a test that crashed leaves no simulation behind).
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  // Ends with the process that started it (a test that crashed leaves no simulation behind),
+  // unless detached.
+  DETACH_EndWithParent();
 
   // The presence window first: a second simulation under the same names stops here, before
   // it touches the first one's sections.
@@ -349,6 +366,7 @@ int main(int argc, char** argv) {
 
   std::printf("nuvelsim ready: %d layer(s), %dx%d\n", layers, w0, h0);
   std::fflush(stdout);
+  DETACH_Ready();
 
   unsigned frame = 0;
   const long tickNs = fps > 0 ? 1000000000L / fps : 20000000L;

@@ -12,6 +12,7 @@
  */
 #include "APP.h"
 #include "APP_Script.h"
+#include "DETACH.h"
 #include "SIM.h"
 #include "SIM_Live.h"
 #include "SIM_Screens.h"
@@ -153,7 +154,12 @@ int main(int argc, char **argv) {
   const char *sScript = nullptr, *sFrames = nullptr;
   const char *sLive = nullptr, *sScenor = "scenor";
   const char *asTest[3] = {};
+  bool Detach = false;
   for (int i = 1; i < argc; i++) {
+    if (!std::strcmp(argv[i], "--detach")) {
+      Detach = true;
+      continue;
+    }
     if ((!std::strcmp(argv[i], "--script") || !std::strcmp(argv[i], "--frames")) && i + 1 < argc) {
       (argv[i][2] == 's' ? sScript : sFrames) = argv[i + 1];
       i++;
@@ -170,7 +176,11 @@ int main(int argc, char **argv) {
           "section \"NuvelLCDMap\" (with \"NuvelGlobalMap\" and the presence window \"GUI\n"
           "Simulation Mainframe\") that nuvelview shows; the viewer's mouse clicks and swipes\n"
           "the screens.\n"
-          "Names get the prefix $NUVEL_SIM_PREFIX. Ends on SIGINT, SIGTERM, SIGHUP.\n"
+          "Names get the prefix $NUVEL_SIM_PREFIX. Ends on SIGINT, SIGTERM, SIGHUP, and when the\n"
+          "program that started it (a shell, a script) ends, unless it runs with --detach.\n"
+          "  --detach          run on in the background: returns once the display is published,\n"
+          "                    printing the process id to end it with (kill PID); the viewer\n"
+          "                    can attach later. Screens and clicks are then not printed.\n"
           "  --exit-after MS   end after MS milliseconds\n"
           "  --cycle MS        change to the next screen by itself every MS milliseconds\n"
           "  --live APP.toml   show this screen description instead of the built-in screens,\n"
@@ -214,6 +224,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "nuvel_sample_sim: --script and --frames go together (see --help)\n");
     return 2;
   }
+  if (Detach) DETACH_Begin("nuvel_sample_sim");  /* from here on the background process */
   GUI_DEVICE_CreateAndLink(&GUIDRV_Sim_API, &LCD_API_ColorConv_M888, 0, 0);
   LCD_SetSizeEx(0, APP_XSIZE, APP_YSIZE);
   SIM_SetCompositeBk(0x202020);
@@ -260,6 +271,7 @@ int main(int argc, char **argv) {
     }
     std::printf("ready\nscreen %d\n", APP_GetScreen());
     std::fflush(stdout);
+    DETACH_Ready();
     int Screen = APP_GetScreen(), NumClicks = APP_GetNumClicks();
     GUI_TIMER_TIME tNextCycle = GUI_GetTime() + (GUI_TIMER_TIME)CycleMs;
     while (ExitAfter != 0 && SIM_Delay(10)) {

@@ -6,6 +6,7 @@
 #include "BDF.h"
 
 #include "ERR.h"
+#include "PROGRESS.h"
 #include "SETTINGS.h"
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -327,7 +329,16 @@ FONT_DATA* PARSER::Run() {
   f->Height = static_cast<int>(fbb[1]);
   f->Baseline = static_cast<int>(fbb[1] + fbb[3]);
   f->MaxWidth = fbb[0] > 0 ? static_cast<int>(fbb[0]) : 0;
+  struct Scope {
+    Scope(long Count) { PROGRESS_Begin("Reading BDF font", uint64_t(Count)); }
+    ~Scope() { PROGRESS_End(); }
+  } Progress(count);
   for (long i = 0; i < count; i++) {
+    if (!PROGRESS_Step(uint64_t(i))) {
+      Fail("cancelled");
+      FONT_Delete(f);
+      return nullptr;
+    }
     if ((i % 20) == 0 && FONT_pfStatus) {
       char ac[60];
       std::snprintf(ac, sizeof ac, "Reading characters, %i%% done.", static_cast<int>(100 * i / count));
@@ -433,8 +444,9 @@ FONT_DATA* ReadBDF(const char* sFileName) {
   int fd = open(sFileName, O_RDONLY | O_CLOEXEC);
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int err = fd < 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : errno;
     if (fd >= 0) close(fd);
-    ERR_Report("Could not open file!");
+    ERR_ReportName("Could not open file!", sFileName, err);
     return nullptr;
   }
   char msg[400] = "";
@@ -483,7 +495,7 @@ FONT_DATA* ReadBDF(const char* sFileName) {
   if (map != MAP_FAILED) munmap(map, static_cast<size_t>(st.st_size));
   if (FONT_pfStatus) FONT_pfStatus("Ready");
   if (!f) {
-    ERR_Reportf("Could not create font!\r\n%s", msg);
+    ERR_Reportf("Could not create font! \"%s\"%s%s", sFileName, *msg ? ": " : "", msg);
     return nullptr;
   }
   FONT_SetFileName(f, sFileName);

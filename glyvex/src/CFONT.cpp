@@ -157,7 +157,7 @@ static void _WriteGrey(FILEOUT* o, const FONT_DATA* pFont, unsigned Code, const 
 }
 
 int WriteCFont(FONT_DATA* pFont, FILEOUT* o, const SAVE_OPTIONS* pOpt, const char* sFileName) {
-  FONT_LoadPending(pFont);
+  if (FONT_LoadPending(pFont)) return 1;  // cancelled: nothing written
   RANGE_LIST rl = FONT_GetRanges(pFont);
   if (rl.NumChars == 0) {
     FONT_FreeRanges(&rl);

@@ -28,6 +28,7 @@ FONT_DATA* CMDLINE_pFont;
 
 static const char* _pCursor = "";
 static int _ParseError;
+static int _UsageError; /* the command line itself is wrong: the hint to --help follows */
 static int _ShowWindow = 1;
 static int _ExitQueued;
 static int _Loaded;
@@ -93,9 +94,17 @@ const char* CMDLINE_GetCursor(void) { return _pCursor; }
 int CMDLINE_GetParseError(void) { return _ParseError; }
 void CMDLINE_ClearParseError(void) { _ParseError = 0; }
 
+/* A mistake in the command line (a bad parameter, a missing font, an option in the wrong place). */
 static void _Fail(const char* sText) {
   _ParseError = 1;
+  _UsageError = 1;
   ERR_Report(sText);
+}
+
+/* A failure of the work asked for (a file or face that is not there, a write that failed). */
+static void _FailWork(const std::string& sText) {
+  _ParseError = 1;
+  ERR_Report(sText.c_str());
 }
 
 int CMDLINE_GetString(char* pBuffer, int Capacity) {
@@ -223,9 +232,13 @@ int CMDLINE_Lookup(const char* s, const char* const* asList, int NumItems) {
   return 0;
 }
 
+static int _LoadFailed; /* a font file of the command line could not be read */
+
 static int _NeedFont(void) {
   if (CMDLINE_pFont) return 1;
-  _Fail("No font data");
+  /* After a file that could not be read, the reader's message tells what went wrong. */
+  if (_LoadFailed) _FailWork("No font data");
+  else _Fail("No font data");
   return 0;
 }
 
@@ -276,6 +289,24 @@ static const char* _FontFileOf(const char* sFace) {
   return std::strchr(sFace, '/') ? _sNoSuchFile : nullptr;
 }
 
+/* "Font does not exist" with the face and why: a face that differs only in case is named
+   (faces are compared exactly), otherwise where the installed faces are listed. */
+static std::string _NoSuchFace(const char* sFace) {
+  struct FIND {
+    const char* sFace;
+    std::string Near;
+  } find = {sFace, ""};
+  SYSFONT_EnumFaces(
+      [](const char* s, void* p) {
+        FIND* f = static_cast<FIND*>(p);
+        if (f->Near.empty() && strcasecmp(s, f->sFace) == 0) f->Near = s;
+      },
+      &find);
+  std::string s = std::string("Font does not exist \"") + sFace + "\": ";
+  if (!find.Near.empty()) return s + "the installed face is named \"" + find.Near + "\" (names are compared exactly)";
+  return s + "no installed font has this face name (fc-list : family lists them)";
+}
+
 static void _Exec_create(void) {
   char face[200], style[200], type[200], enc[200], method[200] = "OS";
   if (CMDLINE_GetString(face, 199) || !CMDLINE_CheckSeparator(',')) return;
@@ -290,13 +321,11 @@ static void _Exec_create(void) {
   /* FACE may name a font file instead of an installed face. */
   const char* sFile = _FontFileOf(face);
   if (sFile == _sNoSuchFile) {
-    char ac[300];
-    std::snprintf(ac, sizeof ac, "Font file not found: %s", face);
-    _Fail(ac);
+    _FailWork(std::string("Font file not found: ") + face);
     return;
   }
   if (!sFile && !SYSFONT_FaceExists(face)) {
-    _Fail("Font does not exist");
+    _FailWork(_NoSuchFace(face));
     return;
   }
   int weight = 0, italic = 0;
@@ -332,7 +361,7 @@ static void _Exec_create(void) {
   unsigned before = ERR_GetCount();
   FONT_DATA* f = GEN_CreateFont(&lf, t - 1, e - 1, m - 1, sFile);
   if (!f) {
-    if (ERR_GetCount() == before) ERR_Report("Could not create font!");
+    if (ERR_GetCount() == before) ERR_Report(ERR_WithName("Could not create font!", sFile ? sFile : face).c_str());
     _ParseError = 1;
     return;
   }
@@ -373,6 +402,7 @@ static void _Exec_enable(void) {
     int state = CMDLINE_GetDecValue();
     if (_ParseError) return;
     bool rejected = false;
+    if (last < first || last > 0xFFFF || first < 0) _UsageError = 1;
     if (last < first) {
       ERR_Report("Wrong parameters in '-enable' command: First > Last!");
       rejected = true;
@@ -420,11 +450,11 @@ static void _Exec_merge(void) {
   /* The edit log of the current font is kept. */
   FONT_DATA* other = _ReadFontFile(name, ext);
   if (!other) {
-    _Fail(ext == ".c" ? "Error reading 'C' file" : "Error reading 'XBF' file");
+    _FailWork(ERR_WithName(ext == ".c" ? "Error reading 'C' file" : "Error reading 'XBF' file", name));
     return;
   }
   char msg[200];
-  if (FONT_Merge(CMDLINE_pFont, other, msg, sizeof msg)) _Fail(msg);
+  if (FONT_Merge(CMDLINE_pFont, other, msg, sizeof msg)) _FailWork(msg);
   FONT_Delete(other);
   if (FONT_pfRepaint) FONT_pfRepaint();
 }
@@ -481,6 +511,7 @@ static int _LoadFile(const char* sArg) {
   std::string ext = _Extension(sArg);
   bool bdf = _IsBdfName(sArg);
   if (ext != ".c" && ext != ".xbf" && !bdf) {
+    _UsageError = 1;
     if (!ERR_GetNoMessages()) {
       ERR_SetCmdLineMode(1);
       ERR_CmdLineError("File extension must be 'XBF', 'C' or 'BDF'");
@@ -493,6 +524,8 @@ static int _LoadFile(const char* sArg) {
   if (f) {
     _ReplaceFont(f);
     LogClear();
+  } else {
+    _LoadFailed = 1;
   }
   return 0;
 }
@@ -508,14 +541,20 @@ static bool _IsAbsolutePath(const char* sArg) {
   return true;
 }
 
+static void _Hint(void) {
+  if (!ERR_GetNoMessages() && !_ExitQueued) std::fprintf(stderr, "%s\n", CMDLINE_HINT);
+}
+
 int CMDLINE_Execute(int argc, char** argv) {
   if (argc <= 0) return 0;
   int failed = 0;
   for (int i = 0; i < argc && !failed; i++) {
     const char* arg = argv[i];
     if (std::strlen(arg) >= 260) {
+      _UsageError = 1;
       ERR_SetCmdLineMode(1);
       ERR_Report("Argument too long!");
+      _Hint();
       return 1;
     }
     if (arg[0] == '-' || (arg[0] == '/' && !_IsAbsolutePath(arg))) {
@@ -530,6 +569,7 @@ int CMDLINE_Execute(int argc, char** argv) {
         std::snprintf(ac, sizeof ac, "\n\"%s\" is not a valid command !", text);
         ERR_Console(ac);
         ERR_SetCmdLineMode(0);
+        _UsageError = 1;
         failed = 1;
         break;
       }
@@ -547,6 +587,7 @@ int CMDLINE_Execute(int argc, char** argv) {
     } else {
       if (_Loaded) {
         ERR_SetCmdLineMode(1);
+        _UsageError = 1;
         ERR_Report("Only one font file can be loaded from the command line!");
         failed = 1;
         break;
@@ -557,8 +598,9 @@ int CMDLINE_Execute(int argc, char** argv) {
     }
   }
   if (!failed) return 0;
-  /* With exit queued the run ends quietly; errors are in the error file. */
-  if (!ERR_GetNoMessages() && !_ExitQueued) _PrintOptionList(stderr);
+  /* With exit queued the run ends quietly; errors are in the error file. A mistake in the
+     command line is followed by one line that points to the option list, nothing else is. */
+  if (_UsageError) _Hint();
   return 1;
 }
 
@@ -580,6 +622,8 @@ void CMDLINE_Reset(void) {
   CMDLINE_pFont = nullptr;
   _pCursor = "";
   _ParseError = 0;
+  _UsageError = 0;
+  _LoadFailed = 0;
   _ShowWindow = 1;
   _ExitQueued = 0;
   _Loaded = 0;

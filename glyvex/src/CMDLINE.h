@@ -25,6 +25,10 @@ extern const CMDLINE_OPTION CMDLINE_aOption[];
 /* "Valid command line options:\r\n\r\n" and "-<name><help>\r\n" per option. */
 std::string CMDLINE_GetOptionList(void);
 
+/* The line that follows a mistake in the command line instead of the whole option list. */
+#define CMDLINE_HINT "Try 'glyvex --help' (or glyvex -?) for the list of options."
+
+
 /* The current font of the program (owned; replaced by create and file loading). */
 extern FONT_DATA* CMDLINE_pFont;
 

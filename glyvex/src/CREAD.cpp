@@ -5,6 +5,7 @@
 
 #include "BINFONT.h"
 #include "ERR.h"
+#include "PROGRESS.h"
 #include "FILEIN.h"
 
 #include <algorithm>
@@ -314,6 +315,8 @@ bool _ReadRanges(Reader& r, const FONT_DATA* f, std::vector<Range>* pRanges) {
   return true;
 }
 
+uint64_t _Done; /* characters read, for the progress */
+
 bool _ReadCharInfo(Reader& r, FONT_DATA* f, const std::vector<Range>& ranges) {
   _Status("Reading character infos...");
   bool ext = FONT_IsExtType(f->Type);
@@ -326,6 +329,7 @@ bool _ReadCharInfo(Reader& r, FONT_DATA* f, const std::vector<Range>& ranges) {
   int maxWidth = 0;
   for (const Range& g : ranges) {
     for (unsigned code = g.First; code <= g.Last; code++) {
+      if (!PROGRESS_Step(_Done++)) return r.Fail(false, "Reading was cancelled");
       int v[5] = {0, 0, 0, 0, 0};
       int n = ext ? 5 : 3;
       bool ok = found;
@@ -370,6 +374,7 @@ bool _ReadPixels(Reader& r, FONT_DATA* f, const std::vector<Range>& ranges) {
   std::vector<uint8_t> pat;
   for (const Range& g : ranges) {
     for (unsigned code = g.First; code <= g.Last; code++) {
+      if (!PROGRESS_Step(_Done++)) return r.Fail(false, "Reading was cancelled");
       CHAR_DATA* c = &f->aChar[code];
       r.NextLine();
       int rows = FONT_GetRows(f, code);
@@ -422,8 +427,19 @@ FONT_DATA* _Parse(Reader& r) {
     return nullptr;
   }
   std::vector<Range> ranges;
-  if (!_ReadFontObject(r, f) || !_ReadRanges(r, f, &ranges) ||
-      !_ReadCharInfo(r, f, ranges) || !_ReadPixels(r, f, ranges)) {
+  if (!_ReadFontObject(r, f) || !_ReadRanges(r, f, &ranges)) {
+    FONT_Delete(f);
+    return nullptr;
+  }
+  /* Progress: every character twice, its information and its pixels. */
+  uint64_t Chars = 0;
+  for (const Range& g : ranges) Chars += g.Last >= g.First ? g.Last - g.First + 1 : 0;
+  struct Scope {
+    Scope(uint64_t Steps) { PROGRESS_Begin("Reading C font", Steps); }
+    ~Scope() { PROGRESS_End(); }
+  } Progress(2 * Chars);
+  _Done = 0;
+  if (!_ReadCharInfo(r, f, ranges) || !_ReadPixels(r, f, ranges)) {
     FONT_Delete(f);
     return nullptr;
   }

@@ -156,7 +156,7 @@ static int _StdRows(FONT_DATA* f, int Insert, int Bottom) {
     ERR_Report("Could not delete pixel!");
     return 1;
   }
-  FONT_LoadPending(f);
+  if (FONT_LoadPending(f)) return 1;  // cancelled: the font stays as it was
   /* Characters rendered later would not get the new rows: every available character is
      rendered now (the writers also measure the baseline on 'a', which may not be enabled). */
   for (unsigned code = 0; code < static_cast<unsigned>(FONT_GetNumCodes(f)); code++) FONT_LoadChar(f, code);

@@ -47,8 +47,25 @@ void ERR_Reset(void) {
   _acLastError[0] = 0;
 }
 
+std::string ERR_WithName(const char* sText, const char* sName, int Err) {
+  std::string s = std::string(sText) + " \"" + (sName ? sName : "") + "\"";
+  if (Err) s += std::string(": ") + std::strerror(Err);
+  return s;
+}
+
+void ERR_ReportName(const char* sText, const char* sName, int Err) { ERR_Report(ERR_WithName(sText, sName, Err).c_str()); }
+
+/* Texts keep the CR LF line ends of the error file and the window; a terminal wants LF. */
+static void _PutConsole(const char* sText) {
+  std::string s;
+  for (const char* p = sText; *p; p++) {
+    if (!(p[0] == '\r' && p[1] == '\n')) s += *p;
+  }
+  std::fprintf(stderr, "%s\n", s.c_str());
+}
+
 void ERR_Console(const char* sText) {
-  std::fprintf(stderr, "%s\n", sText);
+  _PutConsole(sText);
   std::fflush(stderr);
   _Quit = 1;
 }
@@ -117,7 +134,7 @@ void ERR_Report(const char* sText) {
   } else if (_pfBox) {
     _pfBox(sText);
   } else {
-    std::fprintf(stderr, "%s\n", sText);
+    _PutConsole(sText);
   }
   _Busy = 0;
 }

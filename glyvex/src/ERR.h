@@ -6,13 +6,20 @@
 #ifndef GLYVEX_ERR_H
 #define GLYVEX_ERR_H
 
+#include <string>
+
 /* Reports an error or note of any part of the program. */
 void ERR_Report(const char* sText);
 void ERR_Reportf(const char* sFormat, ...) __attribute__((format(printf, 1, 2)));
+/* A message that names what it concerns: the text, the file or face name in double quotes
+   and, when Err is not 0, the system's reason, e.g.
+   Could not open file! "fonts/x.bdf": No such file or directory */
+std::string ERR_WithName(const char* sText, const char* sName, int Err = 0);
+void ERR_ReportName(const char* sText, const char* sName, int Err = 0);
 /* A note that is no error (e.g. the magnification notice): box in window mode, else stdout
    (log file with the no-messages flag). */
 void ERR_Note(const char* sText);
-/* The command-line error path and the console path. */
+/* The command-line error path and the console path (stderr, where CR LF becomes LF). */
 void ERR_CmdLineError(const char* sText);
 void ERR_Console(const char* sText);
 /* Appends a text and "\r\n" to the log file (<exe folder or cwd>/<exe name>.log). */

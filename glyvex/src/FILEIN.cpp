@@ -17,11 +17,12 @@
 int FILEIN_Read(const char* sFileName, std::vector<uint8_t>* pData) {
   int fd = open(sFileName, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    ERR_Report((std::string("Could not open file!\r\n\r\nFile:\t") + sFileName).c_str());
+    ERR_ReportName("Could not open file!", sFileName, errno);
     return 1;
   }
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  int err = ok ? 0 : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   pData->clear();
   if (ok) {
     pData->reserve(static_cast<size_t>(st.st_size));
@@ -30,6 +31,7 @@ int FILEIN_Read(const char* sFileName, std::vector<uint8_t>* pData) {
       ssize_t n = read(fd, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
+        err = errno;
         ok = false;
         break;
       }
@@ -40,7 +42,7 @@ int FILEIN_Read(const char* sFileName, std::vector<uint8_t>* pData) {
   close(fd);
   if (!ok) {
     pData->clear();
-    ERR_Report((std::string("Could not read file!\r\n\r\nFile:\t") + sFileName).c_str());
+    ERR_ReportName("Could not read file!", sFileName, err);
     return 1;
   }
   return 0;

@@ -19,7 +19,7 @@ FILEOUT* FILEOUT_Create(const char* sFileName) {
   std::string Error;
   SAFEFILE* pFile = SAFEFILE_Open(sFileName, &Error);
   if (!pFile) {
-    ERR_Reportf("%s!", Error.c_str());
+    ERR_Report(Error.c_str());
     return nullptr;
   }
   return new FILEOUT{pFile};

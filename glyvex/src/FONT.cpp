@@ -4,6 +4,8 @@
  */
 #include "FONT.h"
 
+#include "PROGRESS.h"
+
 #include "UNI.h"
 
 #include <cstdio>
@@ -219,10 +221,20 @@ void FONT_LoadChar(FONT_DATA* pFont, unsigned Code) {
   c->Loaded = 1;
 }
 
-void FONT_LoadPending(FONT_DATA* pFont) {
+int FONT_LoadPending(FONT_DATA* pFont) {
   int n = FONT_GetNumCodes(pFont), disabled = 0;
   int ext = FONT_IsExtType(pFont->Type);
+  struct Scope {
+    Scope(int Codes) { PROGRESS_Begin("Generating characters", uint64_t(Codes)); }
+    ~Scope() { PROGRESS_End(); }
+  } Progress(n);
   for (int code = 0; code < n; code++) {
+    if (!PROGRESS_Step(uint64_t(code))) {
+      /* The characters rendered so far stay; the rest are rendered when next asked for. */
+      if (FONT_pfStatus) FONT_pfStatus("Ready");
+      if (disabled && FONT_pfRepaint) FONT_pfRepaint();
+      return 1;
+    }
     CHAR_DATA* c = &pFont->aChar[code];
     if (!c->Loaded && c->Enabled && c->Available) {
       FONT_LoadChar(pFont, code);
@@ -239,6 +251,7 @@ void FONT_LoadPending(FONT_DATA* pFont) {
   }
   if (FONT_pfStatus) FONT_pfStatus("Ready");
   if (disabled && FONT_pfRepaint) FONT_pfRepaint();
+  return 0;
 }
 
 static void _AddRange(RANGE_LIST* l, unsigned First, unsigned Last) {

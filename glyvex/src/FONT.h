@@ -123,8 +123,9 @@ int FONT_GetRows(const FONT_DATA* pFont, unsigned Code);
 /* Renders an available, unloaded character (through the hook set by generation). */
 void FONT_LoadChar(FONT_DATA* pFont, unsigned Code);
 /* Loads every enabled, available, unloaded character and disables those with nothing to
-   save (no width, and for the extended types no advance either). */
-void FONT_LoadPending(FONT_DATA* pFont);
+   save (no width, and for the extended types no advance either). Reports its progress
+   through PROGRESS; 1 when that was cancelled (the writers then write nothing), else 0. */
+int FONT_LoadPending(FONT_DATA* pFont);
 
 /* Runs of consecutive enabled codes. Free with FONT_FreeRanges. */
 RANGE_LIST FONT_GetRanges(const FONT_DATA* pFont);

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <unordered_set>
@@ -129,8 +130,9 @@ int ReadPattern(FONT_DATA* pFont, const char* sFileName) {
   int fd = open(sFileName, O_RDONLY | O_CLOEXEC);
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int err = fd < 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? errno : EINVAL;
     if (fd >= 0) close(fd);
-    ERR_Report("Could not open file!");
+    ERR_ReportName("Could not open file!", sFileName, err);
     return 1;
   }
   /* The codes the font lacks, each once; the message shows fewer than 200 of them. */
@@ -145,8 +147,9 @@ int ReadPattern(FONT_DATA* pFont, const char* sFileName) {
   if (size > 0) {
     void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (map == MAP_FAILED) {
+      int err = errno;
       close(fd);
-      ERR_Report("Could not open file!");
+      ERR_ReportName("Could not open file!", sFileName, err);
       return 1;
     }
     _Decode(static_cast<const uint8_t*>(map), size, pFont->Encoding, add);

@@ -34,7 +34,7 @@ int SaveFont(FONT_DATA* pFont, int Format, int Ask) {
     return 1;
   }
   /* Nothing to save is found out before the file is touched. */
-  FONT_LoadPending(pFont);
+  if (FONT_LoadPending(pFont)) return 1;  // cancelled: nothing written
   RANGE_LIST rl = FONT_GetRanges(pFont);
   int n = rl.NumChars;
   FONT_FreeRanges(&rl);

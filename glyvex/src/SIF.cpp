@@ -15,7 +15,7 @@ int WriteSIF(FONT_DATA* pFont, FILEOUT* o, const SAVE_OPTIONS* pOptions) {
   SAVE_OPTIONS opt = *pOptions;
   if (opt.MagX < 1) opt.MagX = 1;
   if (opt.MagY < 1) opt.MagY = 1;
-  FONT_LoadPending(pFont);
+  if (FONT_LoadPending(pFont)) return 1;  // cancelled: nothing written
   RANGE_LIST rl = FONT_GetRanges(pFont);
   if (rl.NumChars == 0) {
     FONT_FreeRanges(&rl);

@@ -8,6 +8,7 @@
 #include "FONT.h"
 #include "GEN.h"
 #include "GLYVEX.h"
+#include "PROGRESS.h"
 #include "SETTINGS.h"
 #include "UNI.h"
 #ifdef GLYVEX_WITH_WINDOW
@@ -28,18 +29,23 @@ static const CLI_PROGRAM _Program = {
   "fonts for the Nuvel target library. Options are written with '-' or '/' and their\n"
   "parameters in the same word and run in order; -exit ends the program after the job,\n"
   "without it the window opens afterwards (with the New dialogs when nothing was given).\n"
-  "Errors go to Glyvex.err in the current folder and to stderr.",
+  "Errors go to Glyvex.err in the current folder and to stderr. Long steps (generating\n"
+  "characters, reading BDF and C fonts) show a progress line on stderr when it is a\n"
+  "terminal; -quiet or --quiet hides it.",
   _Options};
 
 int main(int argc, char** argv) {
   int std_rc = CLI_HandleStandardOptions(argc, argv, &_Program);
   if (std_rc >= 0) return std_rc;
+  /* -quiet / --quiet belong to this program's terminal, not to the option table. */
+  PROGRESS_UseTerminal(PROGRESS_TakeQuietOption(&argc, argv));
   SETTINGS s = ReadSettings();
   ERR_SetNoMessages(s.SuppressMessage);
   GEN_InitTables();
   UNI_Init();
   int failed = CMDLINE_Execute(argc - 1, argv + 1);
   int ended = !failed && CMDLINE_RunQueue();
+  PROGRESS_SetSink(nullptr);  /* the window shows its own progress */
   int rc = (failed || ERR_GetErrorFlag()) ? 1 : 0;
   if (!ended && !failed && !ERR_GetQuitRequested()) {
     /* No -exit: the window opens (a batch that ends never needs a display). */

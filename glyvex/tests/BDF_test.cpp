@@ -370,7 +370,7 @@ TEST(Bdf, FileFailuresKeepTheCurrentFont) {
   LogAdd("* an edit of the current font");
   EXPECT_FALSE(Read(t / "missing.bdf"));
   EXPECT_EQ(ERR_GetCount(), before + 1);
-  EXPECT_EQ(g_box, "Could not open file!");
+  EXPECT_EQ(g_box, "Could not open file! \"" + (t / "missing.bdf").string() + "\": No such file or directory");
   EXPECT_STRNE(LogGet(), "");  /* the current font's edit log stays */
   /* A 5 GB (sparse) file is refused before it is read. */
   int fd = open((t / "huge.bdf").c_str(), O_CREAT | O_WRONLY, 0600);
@@ -378,7 +378,7 @@ TEST(Bdf, FileFailuresKeepTheCurrentFont) {
   ASSERT_EQ(ftruncate(fd, 5LL << 30), 0);
   close(fd);
   EXPECT_FALSE(Read(t / "huge.bdf"));
-  EXPECT_EQ(g_box, "Could not create font!\r\nthe file is larger than 1024 MB");
+  EXPECT_EQ(g_box, "Could not create font! \"" + (t / "huge.bdf").string() + "\": the file is larger than 1024 MB");
   /* Truncated gzip data fails on the missing end of the text. */
   fs::copy_file(CorpusFile("bdf/xorg-misc-misc/4x6.bdf"), t / "a.bdf");
   WriteGzip(t / "a.bdf", t / "a.bdf.gz");
@@ -400,7 +400,7 @@ TEST(Bdf, FileFailuresKeepTheCurrentFont) {
   char* args[] = {create.data(), bad.data()};
   CMDLINE_Execute(2, args);
   ERR_Close();
-  EXPECT_NE(ReadText(t / "Glyvex.err").find("Could not create font!\r\nLine 1: CHARS before FONTBOUNDINGBOX"),
+  EXPECT_NE(ReadText(t / "Glyvex.err").find("Could not create font! \"" + bad + "\": Line 1: CHARS before FONTBOUNDINGBOX"),
             std::string::npos);
   ERR_SetErrorFileName("Glyvex.err");
   ASSERT_NE(CMDLINE_pFont, nullptr);

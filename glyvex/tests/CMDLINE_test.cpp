@@ -251,8 +251,49 @@ TEST(CmdLineProgram, UnknownOptionStopsTheCommandLine) {
   RunResult r = g.Run({"-foo", kCreate, "-saveasx.c,C", "-exit"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("\n\"foo\" is not a valid command !\n"), std::string::npos);
-  EXPECT_NE(r.err.find("Valid command line options:"), std::string::npos);
+  EXPECT_NE(r.err.find(CMDLINE_HINT), std::string::npos);
   EXPECT_FALSE(g.Has("x.c"));
+}
+
+/* Messages on the console name the file or face and give the system's reason; the option
+   list is never printed after an error: a mistake in the command line gets one line that
+   points to it, a failure of the work itself (a missing file, a failed write) nothing more. */
+TEST(CmdLineProgram, MessagesNameWhatTheyConcern) {
+  Glyvex g;
+  fs::create_directory(g.dir / "folder.bdf");
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> lines; /* stderr, line by line */
+  } cases[] = {
+      {{"nonexist.bdf", "-saveasx.c,C"},
+       {"Could not open file! \"nonexist.bdf\": No such file or directory", "No font data"}},
+      {{"folder.bdf"}, {"Could not open file! \"folder.bdf\": Is a directory"}},
+      {{"-createNoSuchFace,REGULAR,16,STD,UC16"},
+       {"Font does not exist \"NoSuchFace\": no installed font has this face name (fc-list : family lists them)"}},
+      {{"-createdejavu sans,REGULAR,16,STD,UC16"},
+       {"Font does not exist \"dejavu sans\": the installed face is named \"DejaVu Sans\" (names are compared exactly)"}},
+      {{kCreate, "-saveasno/such/x.c,C"}, {"Could not create \"no/such/x.c\": No such file or directory"}},
+      {{kCreate, "-readpatternnone.txt"}, {"Could not open file! \"none.txt\": No such file or directory"}},
+      {{kCreate, "-mergenone.xbf"},
+       {"Could not open file! \"none.xbf\": No such file or directory", "Error reading 'XBF' file \"none.xbf\""}},
+      /* mistakes in the command line */
+      {{"-createDejaVu Sans,REGULAR,x,STD,UC16"}, {"CMDLINE_GetDecValue: Not a decimal value", CMDLINE_HINT}},
+      {{"-saveasx.c,C"}, {"No font data", CMDLINE_HINT}},
+      {{"font.txt"}, {"File extension must be 'XBF', 'C' or 'BDF'", CMDLINE_HINT}},
+      {{"-bar"}, {"", "\"bar\" is not a valid command !", CMDLINE_HINT}},
+      {{std::string(300, 'y') + ".c"}, {"Argument too long!", CMDLINE_HINT}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    RunResult r = g.Run(c.args);
+    EXPECT_EQ(r.exitCode, 1);
+    std::string want;
+    for (const std::string& l : c.lines) want += l + "\n";
+    EXPECT_EQ(r.err, want);
+  }
+  /* The list itself is still there when asked for. */
+  RunResult help = g.Run({"-?"});
+  EXPECT_EQ(help.out.rfind("Valid command line options:", 0), 0u);
 }
 
 TEST(CmdLineProgram, FontFilesLoadMergeAndSave) {
@@ -298,7 +339,7 @@ TEST(CmdLineProgram, FontFileFailures) {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      {{"missing.xbf"}, "Could not open file!\r\n\r\nFile:\tmissing.xbf"},
+      {{"missing.xbf"}, "Could not open file! \"missing.xbf\": No such file or directory"},
       {{"bad.xbf"}, "\"GUIX\""},
       {{"bad.c"}, "No font data found in the given file"},
       {{"-createDejaVu Sans,REGULAR,16,EXT,UC16", "-mergebad.xbf"}, "Error reading 'XBF' file"},
@@ -370,7 +411,9 @@ TEST(CmdLineProgram, NoMessagesWritesTheLogFileAndMagnificationNote) {
   RunResult r = g.Run({"-nomessages", "-exit", "-createdejavu sans,REGULAR,16,STD,UC16"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(ReadText(g.dir / "glyvex.log"), "Font does not exist\r\n");
+  EXPECT_EQ(ReadText(g.dir / "glyvex.log"),
+            "Font does not exist \"dejavu sans\": the installed face is named \"DejaVu Sans\" (names are compared "
+            "exactly)\r\n");
   s.MagX = 2;
   ASSERT_EQ(WriteSettings(&s), 0);
   r = g.Run({kCreate, "-enable0-FFFF,0", "-enable41-41,1", "-saveasm.c,C", "-exit"});

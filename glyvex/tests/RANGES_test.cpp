@@ -148,7 +148,7 @@ TEST(Pattern, CodesTheFontLacksAreListed) {
   EXPECT_EQ(g_box.substr(g_box.size() - 3), "...");
   g_box.clear();
   EXPECT_EQ(ReadPattern(f.get(), (t / "none.txt").c_str()), 1);
-  EXPECT_EQ(g_box, "Could not open file!");
+  EXPECT_EQ(g_box, "Could not open file! \"" + (t / "none.txt").string() + "\": No such file or directory");
   ERR_SetMessageBox(nullptr);
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 TEST(Settings, DefaultsCreateTheKeyAndValuesAreDecimalText) {
   SETTINGS_Forget();
-  std::string file = std::string(getenv("XDG_CONFIG_HOME")) + "/TarvexCo/Nuvel Glyvex (Halcor).ini";
+  std::string file = std::string(getenv("XDG_CONFIG_HOME")) + "/nuvel/Nuvel Glyvex (Halcor).ini";
   std::filesystem::remove(file);
   SETTINGS s = ReadSettings();
   EXPECT_EQ(s.MagX, 1);

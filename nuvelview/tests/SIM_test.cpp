@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -410,6 +411,7 @@ struct SimProcess {
     if (pid == 0) {
       dup2(fds[1], 1);
       close(fds[0]);
+      close(fds[1]);
       std::vector<char*> argv;
       std::string prog = NUVEL_BIN_DIR "/nuvelsim";
       argv.push_back(prog.data());
@@ -485,6 +487,79 @@ TEST(Nuvelsim, LayersOfAKilledRunAreNotShown) {
   EXPECT_EQ(sim.Kill(SIGTERM), 0);
   SIM_Poll(nullptr);
   EXPECT_FALSE(SectionExists("NuvelLCDMap"));
+}
+
+// Waits up to 3 s for a simulation's sections to come or go.
+bool SectionBecomes(const char* name, bool exists) {
+  for (int i = 0; i < 300; ++i) {
+    if (SectionExists(name) == exists) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// A simulation ends with the program that started it: here a shell that starts it in the
+// background and ends.
+TEST(Nuvelsim, EndsWithItsParent) {
+  Env env;
+  char log[] = "/tmp/nuvelsim-parent-XXXXXX";
+  int fd = mkstemp(log);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  // The shell waits until the simulation is ready, then ends.
+  std::string cmd = std::string("'" NUVEL_BIN_DIR "/nuvelsim' --fps 0 >'") + log +
+                    "' & for i in $(seq 100); do grep -q ready '" + log + "' && exit 0; sleep 0.05; done; exit 1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  unlink(log);
+  // The shell has ended: the simulation removes its sections and presence as on SIGTERM.
+  EXPECT_TRUE(SectionBecomes("NuvelLCDMap", false));
+  bool gone = false;
+  for (int i = 0; i < 300 && !gone; ++i, usleep(10000)) gone = !PRES_Exists("GUI Simulation Mainframe");
+  EXPECT_TRUE(gone);
+}
+
+// --detach: the command returns once the sections are there and names the process; the
+// simulation runs on without its parent until it is killed, and a second one fails as usual.
+TEST(Nuvelsim, DetachedRunsOnUntilKilled) {
+  Env env;
+  // As a script reads its output: to the end, here with a second copy of the pipe on
+  // descriptor 3 that the background process must not keep open.
+  FILE* starter = popen("'" NUVEL_BIN_DIR "/nuvelsim' --detach --fps 0 --layers 3 3>&1", "r");
+  ASSERT_NE(starter, nullptr);
+  std::string out;
+  char buf[256];
+  bool ended = false;
+  for (int waited = 0; waited < 500 && !ended; ++waited) {
+    pollfd p = {fileno(starter), POLLIN, 0};
+    if (poll(&p, 1, 10) <= 0) continue;
+    ssize_t n = read(fileno(starter), buf, sizeof buf);
+    if (n <= 0) ended = true;
+    else out.append(buf, size_t(n));
+  }
+  EXPECT_TRUE(ended) << "the output stays open: " << out;
+  int st = pclose(starter);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
+  long pid = 0;
+  size_t at = out.find("nuvelsim: detached as process ");
+  ASSERT_NE(at, std::string::npos) << out;
+  pid = std::strtol(out.c_str() + at + 30, nullptr, 10);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(out.find("nuvelsim ready: 3 layer(s)"), 0u) << out;
+  EXPECT_NE(out.find("'kill " + std::to_string(pid) + "' ends it\n"), std::string::npos) << out;
+  EXPECT_TRUE(SectionExists("NuvelLCDMap2"));
+  EXPECT_TRUE(PRES_Exists("GUI Simulation Mainframe"));
+  usleep(300000);  // its starter is gone: still there
+  EXPECT_TRUE(SectionExists("NuvelLCDMap2"));
+  SIM_Poll(nullptr);
+  EXPECT_EQ(SIM_GetLayerCount(), 3);  // a viewer attaches afterwards
+
+  SimProcess second({"--detach", "--fps", "0"});
+  EXPECT_EQ(second.Wait(), 1);  // the presence is held: the error is passed on
+
+  ASSERT_EQ(kill(pid_t(pid), SIGTERM), 0);
+  EXPECT_TRUE(SectionBecomes("NuvelLCDMap", false));
+  EXPECT_FALSE(SectionExists("NuvelLCDMap2"));
+  SIM_Poll(nullptr);
 }
 
 // The hash of what a layer window shows: the picture gives the same one as the hash alone, and

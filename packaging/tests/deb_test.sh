@@ -2,9 +2,10 @@
 # Builds the Debian package of a host build tree, unpacks it into an empty root (dpkg -x) and
 # checks what a user gets: every program runs from there and answers --version, the man pages
 # and desktop entries are in place, and the package's dependencies name the shared libraries.
-#   deb_test.sh BUILD_DIR
+#   deb_test.sh BUILD_DIR PROGRAM...   (the programs of the package)
 set -eu
 BUILD=$1
+shift
 WORK=$(mktemp -d /tmp/nuvel-deb-test.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 cpack --config "$BUILD/CPackConfig.cmake" -B "$WORK/out" >"$WORK/cpack.log" 2>&1 || { cat "$WORK/cpack.log"; exit 1; }
@@ -14,7 +15,7 @@ grep -q '^ Package: nuvel-tools$' "$WORK/info" || { cat "$WORK/info"; echo "no p
 grep -q '^ Depends: .*libqt6' "$WORK/info" || { cat "$WORK/info"; echo "no Qt dependency"; exit 1; }
 mkdir "$WORK/root"
 dpkg -x "$DEB" "$WORK/root"
-for p in pictor glyvex nuvelview textor nuvelsim; do
+for p in "$@"; do
   exe="$WORK/root/usr/bin/$p"
   [ -x "$exe" ] || { echo "missing $exe"; exit 1; }
   v=$(env -u DISPLAY "$exe" --version)

@@ -6,6 +6,7 @@
 
 #include "ERR.h"
 #include "OCTREE.h"
+#include "PROGRESS.h"
 #include "REFINE.h"
 #include "SETTINGS.h"
 
@@ -18,11 +19,16 @@ static inline bool _IsTransparent(COLOR c) { return c > 0xFEFFFFFFu; }
 
 /* Feeds every pixel colour (through the palette) into the tree in row order from the top,
    coalescing runs of one colour. With SkipTransparent, fully transparent pixels are left out.
-   0 on success. */
+   0 on success, 1 on failure, 2 when cancelled. */
 static int _FillTree(OCTREE* pTree, const IMAGE_DATA* pImage, bool SkipTransparent) {
   COLOR Run = 0;
   uint32_t n = 0;
+  struct Scope {
+    Scope(int Rows) { PROGRESS_Begin("Best palette", uint64_t(Rows)); }
+    ~Scope() { PROGRESS_End(); }
+  } Progress(pImage->ySize);
   for (int y = 0; y < pImage->ySize; y++) {
+    if (!PROGRESS_Step(uint64_t(y))) return 2;
     const uint8_t* p = IMAGE_GetRow(pImage, y);
     for (int x = 0; x < pImage->xSize; x++) {
       COLOR c;
@@ -51,23 +57,28 @@ static int _FillTree(OCTREE* pTree, const IMAGE_DATA* pImage, bool SkipTranspare
    set. With the setting RefinePalette the octree's colours are refined for the pixels that
    will be mapped to them (transparent ones left out when SkipTransparent or TransToEntry0:
    those end on entry 0); the counts are then the pixels nearest to each colour.
-   Returns the number of colours (0 when every pixel was skipped), -1 on failure. */
+   Returns the number of colours (0 when every pixel was skipped), -1 on failure (also when
+   cancelled through PROGRESS: then without a message). */
 static int _Palette(IMAGE_DATA* pImage, uint32_t Limit, bool SkipTransparent, bool Sort,
                     bool TransToEntry0 = false) {
   OCTREE* pTree = OCTREE_Create(Limit, 8);
   if (!pTree) return -1;
-  if (_FillTree(pTree, pImage, SkipTransparent) || OCTREE_GetNumLeaves(pTree) > 256) {
+  if (_FillTree(pTree, pImage, SkipTransparent) != 0 || OCTREE_GetNumLeaves(pTree) > 256) {
     OCTREE_Delete(pTree);
     return -1;
   }
   uint32_t L = OCTREE_GetColors(pTree, BEST_Pal.aColor, BEST_aCount);
   OCTREE_Delete(pTree);
   BEST_Pal.NumEntries = L;
-  if (SETTINGS.RefinePalette && L > 1) {
-    if (REFINE_Palette(pImage, &BEST_Pal, SkipTransparent || TransToEntry0, BEST_aCount) < 0) {
+  if (SETTINGS.RefinePalette && L >= 1) {
+    /* The refinement fills the palette up to the limit where the octree gave fewer colours. */
+    int r = REFINE_Palette(pImage, &BEST_Pal, SkipTransparent || TransToEntry0, BEST_aCount, Limit);
+    if (r == REFINE_CANCELLED) return -1;
+    if (r < 0) {
       ERR_Report("Not enough memory to refine the palette.");
       return -1;
     }
+    L = BEST_Pal.NumEntries;
   }
   if (Sort) {
     /* Stable: entries of equal count keep their tree order. */
@@ -120,11 +131,19 @@ static IMAGE_DATA* _MapBehindTransparent(IMAGE_DATA* pImage, uint32_t L, COLOR C
   Pal.NumEntries = L;
   PAL_InitSearch(&Search, &Pal);
   auto Map = [&](COLOR c) -> uint8_t { return (_IsTransparent(c) || !L) ? 0 : uint8_t(PAL_Search(&Search, c) + 1); };
+  struct Scope {
+    Scope(int Rows) { PROGRESS_Begin("Mapping colours", uint64_t(Rows)); }
+    ~Scope() { PROGRESS_End(); }
+  } Progress(pImage->ySize);
   uint8_t aMap[256];
   for (uint32_t i = 0; i < pImage->NumColors && i < 256; i++) aMap[i] = Map(IMAGE_GetPalEntry(pImage, i));
   COLOR Last = 0;
   uint8_t LastIndex = Map(0);
   for (int y = 0; y < pImage->ySize; y++) {
+    if (!PROGRESS_Step(uint64_t(y))) {
+      IMAGE_Delete(pNew);
+      return nullptr;
+    }
     const uint8_t* p = IMAGE_GetRow(pImage, y);
     uint8_t* q = IMAGE_GetRow(pNew, y);
     for (int x = 0; x < pImage->xSize; x++) {

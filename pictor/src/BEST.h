@@ -15,7 +15,8 @@ extern uint32_t BEST_aCount[256];
 int BEST_Palette(IMAGE_DATA* pImage, int MaxColors);
 
 /* Each consumes pImage and returns the new palette image, nullptr on failure (message
-   reported, pImage kept).
+   reported, pImage kept). Their steps report through PROGRESS; when it is cancelled they
+   return nullptr without a message and pImage stays as it was.
    With the setting PreserveTrans, a true-colour image that has fully transparent pixels gets
    entry 0 (white, HasTrans) reserved for them; the other colours follow from entry 1. */
 IMAGE_DATA* BEST_Convert(IMAGE_DATA* pImage);

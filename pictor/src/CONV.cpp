@@ -5,6 +5,7 @@
 #include "CONV.h"
 
 #include "ERR.h"
+#include "PROGRESS.h"
 #include "SETTINGS.h"
 
 #include <algorithm>
@@ -195,12 +196,27 @@ IMAGE_DATA* CONV_Dither(IMAGE_DATA* pImage, const CONV_FORMAT* pFormat) {
     return nullptr;
   }
   if (!pFormat) return nullptr;
-  pImage = IMAGE_ToTrueColor(pImage);
-  if (!pImage) return nullptr;
-  const int xSize = pImage->xSize, ySize = pImage->ySize;
+  /* The errors spread on a copy, so that a cancelled run leaves the image as it was. */
+  IMAGE_DATA* pWork = IMAGE_Copy(pImage);
+  if (!pWork) return nullptr;
+  IMAGE_DATA* pTrue = IMAGE_ToTrueColor(pWork);
+  if (!pTrue) {
+    IMAGE_Delete(pWork);
+    return nullptr;
+  }
+  pWork = pTrue;
+  const int xSize = pWork->xSize, ySize = pWork->ySize;
+  struct Scope {
+    Scope(int Rows) { PROGRESS_Begin("Dithering", uint64_t(Rows)); }
+    ~Scope() { PROGRESS_End(); }
+  } Progress(ySize);
   for (int y = ySize - 1; y >= 0; y--) {
-    uint8_t* pRow = IMAGE_GetRow(pImage, y);
-    uint8_t* pAbove = y > 0 ? IMAGE_GetRow(pImage, y - 1) : nullptr;
+    if (!PROGRESS_Step(uint64_t(ySize - 1 - y))) {
+      IMAGE_Delete(pWork);
+      return nullptr;
+    }
+    uint8_t* pRow = IMAGE_GetRow(pWork, y);
+    uint8_t* pAbove = y > 0 ? IMAGE_GetRow(pWork, y - 1) : nullptr;
     for (int x = 0; x < xSize; x++) {
       uint8_t* p = pRow + 4 * size_t(x);
       COLOR a = COLOR_Make(p[2], p[1], p[0], p[3]);
@@ -218,5 +234,11 @@ IMAGE_DATA* CONV_Dither(IMAGE_DATA* pImage, const CONV_FORMAT* pFormat) {
       }
     }
   }
-  return CONV_ToFormat(pImage, pFormat);
+  IMAGE_DATA* pNew = CONV_ToFormat(pWork, pFormat);
+  if (!pNew) {
+    IMAGE_Delete(pWork);
+    return nullptr;
+  }
+  IMAGE_Delete(pImage);
+  return pNew;
 }

@@ -21,7 +21,8 @@ const CONV_FORMAT* CONV_GetFormat(int No);
 
 /* Plain conversion; consumes pImage. nullptr on failure (pImage kept unless it was converted). */
 IMAGE_DATA* CONV_ToFormat(IMAGE_DATA* pImage, const CONV_FORMAT* pFormat);
-/* Error diffusion, then CONV_ToFormat; consumes pImage. */
+/* Error diffusion, then CONV_ToFormat; consumes pImage on success. nullptr on failure or
+   when cancelled through PROGRESS (pImage then unchanged). */
 IMAGE_DATA* CONV_Dither(IMAGE_DATA* pImage, const CONV_FORMAT* pFormat);
 
 #endif

@@ -6,6 +6,7 @@
 
 #include "BMP.h"
 #include "ERR.h"
+#include "PROGRESS.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -215,7 +216,18 @@ IMAGE_DATA* OP_Scale(IMAGE_DATA* pImage, int xSize, int ySize) {
   std::vector<uint8_t> Row(4 * size_t(W));
   AXIS a;
   _MakeAxis(&a, W, w);
+  /* Rows of the first pass and columns of the second are the steps. */
+  struct Scope {
+    Scope(uint64_t Steps) { PROGRESS_Begin("Scaling", Steps); }
+    ~Scope() { PROGRESS_End(); }
+  } Progress(uint64_t(H) + w);
+  auto Cancel = [&] {
+    IMAGE_Delete(pMid);
+    IMAGE_Delete(pNew);
+    return nullptr;
+  };
   for (uint32_t y = 0; y < H; y++) {
+    if (!PROGRESS_Step(y)) return Cancel();
     const uint8_t* pSrc = IMAGE_GetRow(pImage, int(y));
     if (pImage->NumColors) {
       for (uint32_t x = 0; x < W; x++) {
@@ -230,6 +242,7 @@ IMAGE_DATA* OP_Scale(IMAGE_DATA* pImage, int xSize, int ySize) {
   }
   _MakeAxis(&a, H, h);
   for (uint32_t x = 0; x < w; x++) {
+    if (!PROGRESS_Step(uint64_t(H) + x)) return Cancel();
     _ScaleLine(a, H, h, [&](uint32_t j) { return IMAGE_GetRow(pMid, int(j)) + 4 * size_t(x); },
                [&](uint32_t k, const uint8_t* b) { std::memcpy(IMAGE_GetRow(pNew, int(k)) + 4 * size_t(x), b, 4); });
   }

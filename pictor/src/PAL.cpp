@@ -2,6 +2,7 @@
 #include "PAL.h"
 
 #include "ERR.h"
+#include "PROGRESS.h"
 #include "SETTINGS.h"
 
 #include <algorithm>
@@ -111,7 +112,15 @@ IMAGE_DATA* PAL_MapImage(const PALETTE* pPal, IMAGE_DATA* pImage, uint32_t NumCo
     std::memset(aKey, 0xFF, sizeof aKey);  /* 0xFFFFFFFF is never a 24-bit key */
     bool Preserve = SETTINGS.PreserveTrans != 0;
     int Last = 0;
+    struct Scope {
+      Scope(int Rows) { PROGRESS_Begin("Mapping colours", uint64_t(Rows)); }
+      ~Scope() { PROGRESS_End(); }
+    } Progress(pImage->ySize);
     for (int y = 0; y < pImage->ySize; y++) {
+      if (!PROGRESS_Step(uint64_t(y))) {
+        IMAGE_Delete(pNew);
+        return nullptr;
+      }
       const uint8_t* pSrc = IMAGE_GetRow(pImage, y);
       uint8_t* pDst = IMAGE_GetRow(pNew, y);
       for (int x = 0; x < pImage->xSize; x++, pSrc += 4) {

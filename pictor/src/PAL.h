@@ -35,7 +35,8 @@ int PAL_SearchFrom(const PAL_SEARCH* pSearch, COLOR Color, int Hint);
    at most 256): entries 0..n-1 are the palette's colours, the rest 0. Pixels are mapped to
    the nearest entry; with the setting PreserveTrans, fully transparent pixels of a
    true-colour image get index 0 and the result HasTrans. With DeleteInput the input is
-   deleted on success. nullptr on failure (message reported, input kept). */
+   deleted on success. nullptr on failure (message reported, input kept; no message when
+   cancelled through PROGRESS). */
 IMAGE_DATA* PAL_MapImage(const PALETTE* pPal, IMAGE_DATA* pImage, uint32_t NumColors, int DeleteInput);
 
 #endif

@@ -5,6 +5,7 @@
  */
 #include "CLI.h"
 #include "CMD.h"
+#include "PROGRESS.h"
 #include "SETTINGS.h"
 #ifdef PICTOR_HAS_WINDOW
 #include "UI.h"
@@ -18,7 +19,8 @@ static const CLI_PROGRAM _Program = {
   "streamed bitmaps and palette files the Nuvel target library draws. With options it runs\n"
   "them as a batch in the order given (-exit ends the program afterwards); messages go to\n"
   "Pictor.log in the current folder and to stderr. Without -exit it then opens its window\n"
-  "with the resulting image (messages as message boxes).",
+  "with the resulting image (messages as message boxes). Long steps (palettes, dithering,\n"
+  "scaling) show a progress line on stderr when it is a terminal; -quiet or --quiet hides it.",
   CMD_GetHelpText};
 
 int main(int argc, char** argv) {
@@ -26,7 +28,10 @@ int main(int argc, char** argv) {
   if (rc >= 0) return rc;
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   SETTINGS_Read();
+  /* -quiet / --quiet belong to this program's terminal, not to the batch's option table. */
+  PROGRESS_UseTerminal(PROGRESS_TakeQuietOption(&argc, argv));
   CMD_Process("Pictor.log", argc, argv);
+  PROGRESS_SetSink(nullptr);  /* the window shows its own progress */
   if (CMD_IsExitRequested()) return CMD_GetExitCode();
 #ifdef PICTOR_HAS_WINDOW
   return UI_Run(argc, argv);

@@ -125,6 +125,90 @@ TEST(Refine, NeverRaisesTheOctreeError) {
   EXPECT_GT(improved, 9) << "refinement should usually improve an octree palette of a photo";
 }
 
+/* A smooth gradient: the octree often ends with fewer leaves than its limit. */
+IMAGE_DATA* Gradient(int w, int h) {
+  IMAGE_DATA* p = IMAGE_Create(w, h, 0);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      IMAGE_SetPixel(p, x, y, COLOR(x * 255 / (w - 1)) | COLOR(y * 255 / (h - 1)) << 8 | COLOR((x + y) * 64 / (w + h)) << 16);
+  return p;
+}
+
+// Every entry asked for is there and is the nearest entry of some pixel, where the image has
+// that many colours; with fewer colours, each colour gets its own entry.
+TEST(Refine, EveryEntryAskedForIsUsed) {
+  struct Case {
+    const char* name;
+    Cmd cmd;
+    int colors;
+    int image;  /* 0 photo-like, 1 gradient, 2 ten colours */
+    bool alpha;
+    unsigned want;  /* palette entries of the result */
+  } cases[] = {
+      {"photo 256", BEST, 256, 0, false, 256}, {"photo 64", REDUCE, 64, 0, false, 64},
+      {"photo 16", REDUCE, 16, 0, false, 16},  {"gradient 256", BEST, 256, 1, false, 256},
+      {"gradient 64", REDUCE, 64, 1, false, 64}, {"gradient 16", REDUCE, 16, 1, false, 16},
+      {"gradient 5", REDUCE, 5, 1, false, 5},  {"trans 255 + 1", TRANS, 255, 0, true, 256},
+      {"ten colours", REDUCE, 16, 2, false, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IMAGE_DATA* src = c.image == 0 ? RandomImage(5, 160, 120, c.alpha) : Gradient(200, 150);
+    if (c.image == 2)
+      for (int y = 0; y < src->ySize; y++)
+        for (int x = 0; x < src->xSize; x++) IMAGE_SetPixel(src, x, y, 0x101010u * COLOR((x * 7 + y) % 10));
+    IMAGE_DATA* plain;
+    IMAGE_DATA* refined;
+    {
+      RefineGuard g(0, 0);
+      plain = Convert(c.cmd, IMAGE_Copy(src), c.colors);
+    }
+    {
+      RefineGuard g(1, 0);
+      refined = Convert(c.cmd, IMAGE_Copy(src), c.colors);
+    }
+    ASSERT_TRUE(plain && refined);
+    EXPECT_EQ(refined->NumColors, c.want);
+    std::vector<bool> used(refined->NumColors, false);
+    for (int y = 0; y < refined->ySize; y++)
+      for (int x = 0; x < refined->xSize; x++) used[IMAGE_GetRow(refined, y)[x]] = true;
+    for (unsigned i = c.cmd == TRANS ? 1 : 0; i < refined->NumColors; i++) EXPECT_TRUE(used[i]) << "entry " << i;
+    /* and still never worse than the octree's palette */
+    unsigned first = c.cmd == TRANS ? 1 : 0;
+    EXPECT_LE(Error(src, refined, first), Error(src, plain, first));
+    IMAGE_Delete(src);
+    IMAGE_Delete(plain);
+    IMAGE_Delete(refined);
+  }
+}
+
+// The refinement's threads change nothing: one thread and three give the same file.
+TEST(RefineBatch, ThreadsGiveTheSameResult) {
+  testutil::TempDir d;
+  IMAGE_DATA* src = RandomImage(9, 400, 300, false);  // enough colours for the threaded paths
+  testutil::Rgba rgba;
+  rgba.width = src->xSize;
+  rgba.height = src->ySize;
+  for (int y = 0; y < src->ySize; y++)
+    for (int x = 0; x < src->xSize; x++) {
+      COLOR c = IMAGE_GetPixel(src, x, y);
+      rgba.px.insert(rgba.px.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 255});
+    }
+  IMAGE_Delete(src);
+  ASSERT_TRUE(testutil::MagickWrite(rgba, d / "in.png"));
+  std::vector<std::vector<uint8_t>> outs;
+  for (const char* threads : {"1", "3"}) {
+    std::string out = std::string("t") + threads;
+    auto r = testutil::Run({testutil::Program("pictor").string(), "in.png", "-refinepalette1", "-convertintobestpalette",
+                            "-saveas" + out + ",2", "-exit"},
+                           d.path(), {std::string("NUVEL_THREADS=") + threads});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    outs.push_back(testutil::ReadBytes(d / (out + ".bmp")));
+  }
+  EXPECT_FALSE(outs[0].empty());
+  EXPECT_TRUE(outs[0] == outs[1]);
+}
+
 TEST(Refine, ExactPalettesStayAsTheyAre) {
   // Three colours fit any limit: the octree is exact and refinement keeps it, sorted by count.
   RefineGuard g(1, 0);

@@ -16,7 +16,7 @@ namespace {
 // The program and this test read settings only from a private folder (removed at exit).
 const fs::path& kHomeDir = testutil::PrivateConfigHome();
 const fs::path kConfig = kHomeDir;
-const fs::path kIni = kConfig / "Tarvex" / "Pictor.ini";
+const fs::path kIni = kConfig / "nuvel" / "Pictor.ini";
 
 const char kSettings[] = "Software\\Tarvex\\Pictor\\Settings";
 const char kRecent[] = "Software\\Tarvex\\Pictor\\RecentFileList";

@@ -288,3 +288,14 @@ bool PROGRESS_QuietOption(int argc, char** argv) {
   }
   return false;
 }
+
+bool PROGRESS_TakeQuietOption(int* pArgc, char** argv) {
+  bool bQuiet = PROGRESS_QuietOption(*pArgc, argv);
+  int n = 0;
+  for (int i = 0; i < *pArgc; i++) {
+    if (i == 0 || (std::strcmp(argv[i], "-quiet") != 0 && std::strcmp(argv[i], "--quiet") != 0)) argv[n++] = argv[i];
+  }
+  *pArgc = n;
+  argv[n] = nullptr;
+  return bQuiet;
+}

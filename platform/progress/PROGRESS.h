@@ -66,4 +66,8 @@ bool PROGRESS_UseTerminal(bool bQuiet);
 /* True when argv holds "-quiet" or "--quiet" (a helper for the programs' batch modes). */
 bool PROGRESS_QuietOption(int argc, char** argv);
 
+/* The same, and takes those words off argv (argv[*pArgc] stays nullptr), for a program whose
+   own command line does not know them. */
+bool PROGRESS_TakeQuietOption(int* pArgc, char** argv);
+
 #endif

@@ -5,6 +5,8 @@
 #include "REG.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -74,12 +77,44 @@ static void ReportWriteFailure(const std::string& file) {
                err ? std::strerror(err) : "the file could not be written");
 }
 
+/* $XDG_CONFIG_HOME as the XDG base directory rules read it: only an absolute path counts. */
+static std::string ConfigHome() {
+  const char* x = std::getenv("XDG_CONFIG_HOME");
+  if (x && x[0] == '/') return x;
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : "") + "/.config";
+}
+
+const char* REG_Folder(void) {
+  static std::string folder;
+  folder = ConfigHome() + "/nuvel";
+  return folder.c_str();
+}
+
+/* A file name component from a key component: no folder separators, not "." or "..". */
+static QString FileComponent(QString s) {
+  s.replace('/', '_');
+  if (s == "." || s == "..") s = "_" + s;
+  return s;
+}
+
+/* The settings of an earlier version lay in a folder per maker: taken over once. */
+static void TakeOverOldFile(const QString& file, const QString& maker, const QString& program) {
+  if (QFile::exists(file)) return;
+  QString old = QString::fromStdString(ConfigHome()) + "/" + FileComponent(maker) + "/" + FileComponent(program) + ".ini";
+  if (!QFile::exists(old)) return;
+  QDir().mkpath(QString::fromStdString(REG_Folder()));
+  QFile::copy(old, file);  // on failure the program starts from its defaults, as before
+}
+
 REG_KEY* REG_CreateKey(const char* path) {
   if (!path) return nullptr;
   QStringList parts = QString::fromUtf8(path).split('\\', Qt::SkipEmptyParts);
   if (parts.size() < 3 || parts[0].compare("Software", Qt::CaseInsensitive) != 0) return nullptr;
   auto key = new REG_KEY;
-  key->store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, parts[1], parts[2]);
+  QString file = QString::fromStdString(REG_Folder()) + "/" + FileComponent(parts[2]) + ".ini";
+  TakeOverOldFile(file, parts[1], parts[2]);
+  key->store = std::make_unique<QSettings>(file, QSettings::IniFormat);
   key->group = parts.mid(3).join('/');
   key->file = key->store->fileName().toStdString();
   struct stat st;

@@ -1,8 +1,12 @@
 /*
  * REG: the registry stand-in. A key is a Windows-style path below HKEY_CURRENT_USER such as
- * "Software\\Tarvex\\Pictor\\Settings". The component after "Software" is the maker (the
- * QSettings organisation), the next one the program (one INI file
- * $XDG_CONFIG_HOME/<maker>/<program>.ini), the rest the group inside that file.
+ * "Software\\Tarvex\\Pictor\\Settings". The component after "Software" is the maker, the
+ * next one the program, the rest the group inside the program's file. Every program of this
+ * package keeps its settings in one folder, REG_Folder() = $XDG_CONFIG_HOME/nuvel/ (or
+ * ~/.config/nuvel/ when XDG_CONFIG_HOME is unset, empty or relative), one INI file per
+ * program: <program>.ini ("Pictor.ini"). The maker names no folder. Where that file does not
+ * exist yet but one of an earlier version does ($XDG_CONFIG_HOME/<maker>/<program>.ini), it is
+ * copied once, so that settings survive the move; the old file is left alone.
  *
  * Values keep their registry type: a DWORD is not readable as a string and the other way
  * round. Every call fails by its return value (false / nullptr); callers treat failure as
@@ -41,5 +45,8 @@ bool REG_DeleteValue(REG_KEY* key, const char* name);
 
 /* The INI file that holds a key's values (for tests and for messages). Empty on a bad path. */
 const char* REG_FileOf(REG_KEY* key);
+
+/* The folder of every program's settings file, without a trailing '/'. */
+const char* REG_Folder(void);
 
 #endif

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -39,8 +40,80 @@ TEST(Reg, CreateKeyMakesFileUnderConfigHome) {
   ASSERT_NE(k, nullptr);
   std::string file = REG_FileOf(k);
   REG_CloseKey(k);
-  EXPECT_EQ(file, (kHome / "Tarvex" / "Pictor.ini").string());
+  EXPECT_EQ(file, (kHome / "nuvel" / "Pictor.ini").string());
   EXPECT_TRUE(fs::exists(file));
+}
+
+// Every program's file in one folder, $XDG_CONFIG_HOME/nuvel, or ~/.config/nuvel where the
+// variable is unset, empty or relative (the XDG base directory rules).
+TEST(Reg, EveryProgramInOneFolderHonouringXdgConfigHome) {
+  fs::path home = kHome / "home";
+  fs::create_directories(home);
+  std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  const std::string xdg = (kHome / "xdg").string();
+  struct Case {
+    const char* xdg;  // nullptr: unset
+    fs::path folder;
+  } cases[] = {
+      {xdg.c_str(), kHome / "xdg" / "nuvel"},
+      {nullptr, home / ".config" / "nuvel"},
+      {"", home / ".config" / "nuvel"},
+      {"relative/config", home / ".config" / "nuvel"},
+  };
+  struct Program {
+    const char* key;
+    const char* file;
+  } programs[] = {
+      {"Software\\Tarvex\\Pictor\\Settings", "Pictor.ini"},
+      {"Software\\Tarvex\\Pictor\\RecentFileList", "Pictor.ini"},
+      {"Software\\TarvexCo\\Nuvel Glyvex (Halcor)\\V6.10", "Nuvel Glyvex (Halcor).ini"},
+      {"Software\\TarvexSys\\NuvelView\\", "NuvelView.ini"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+    if (c.xdg) setenv("XDG_CONFIG_HOME", c.xdg, 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(std::string(REG_Folder()), c.folder.string());
+    for (const Program& p : programs) {
+      REG_KEY* k = REG_CreateKey(p.key);
+      ASSERT_NE(k, nullptr) << p.key;
+      EXPECT_TRUE(REG_SetDword(k, "Probe", 7));
+      EXPECT_EQ(std::string(REG_FileOf(k)), (c.folder / p.file).string());
+      REG_CloseKey(k);
+    }
+    std::vector<std::string> files;
+    for (auto& e : fs::directory_iterator(c.folder)) files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"Nuvel Glyvex (Halcor).ini", "NuvelView.ini", "Pictor.ini"}));
+    // nothing in the makers' folders of earlier versions
+    EXPECT_FALSE(fs::exists(c.folder.parent_path() / "Tarvex"));
+    EXPECT_FALSE(fs::exists(c.folder.parent_path() / "TarvexCo"));
+    fs::remove_all(c.folder);
+  }
+  setenv("HOME", savedHome.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", kHome.c_str(), 1);
+}
+
+// A file of an earlier version (a folder per maker) is taken over once; the old file stays.
+TEST(Reg, SettingsOfTheMakersFolderAreTakenOver) {
+  fs::create_directories(kHome / "TarvexSys");
+  std::ofstream(kHome / "TarvexSys" / "Moved.ini") << "[General]\nZoom=dword:00000003\n";
+  REG_KEY* k = REG_CreateKey("Software\\TarvexSys\\Moved\\");
+  ASSERT_NE(k, nullptr);
+  uint32_t v = 0;
+  EXPECT_TRUE(REG_QueryDword(k, "Zoom", &v));
+  EXPECT_EQ(v, 3u);
+  EXPECT_TRUE(REG_SetDword(k, "Zoom", 5));
+  REG_CloseKey(k);
+  EXPECT_EQ(std::string(REG_FileOf(nullptr)), "");
+  // the new file wins from now on; the old one is as it was
+  std::ofstream(kHome / "TarvexSys" / "Moved.ini") << "[General]\nZoom=dword:00000009\n";
+  k = REG_CreateKey("Software\\TarvexSys\\Moved\\");
+  EXPECT_TRUE(REG_QueryDword(k, "Zoom", &v));
+  EXPECT_EQ(v, 5u);
+  REG_CloseKey(k);
+  EXPECT_TRUE(fs::exists(kHome / "nuvel" / "Moved.ini"));
 }
 
 TEST(Reg, RejectsPathsOutsideSoftware) {
@@ -99,8 +172,8 @@ TEST(Reg, GroupsOfOneProgramShareAFileButNotValues) {
 
 TEST(Reg, UnwritableConfigHomeFailsQuietly) {
   // A settings file that is a directory cannot be written: the key cannot be created.
-  fs::create_directories(kHome / "Blocked" / "Prog.ini");
-  EXPECT_EQ(REG_CreateKey("Software\\Blocked\\Prog\\K"), nullptr);
+  fs::create_directories(kHome / "nuvel" / "BlockedProg.ini");
+  EXPECT_EQ(REG_CreateKey("Software\\Blocked\\BlockedProg\\K"), nullptr);
 }
 
 // Settings that cannot be written (here: the file-size limit, as on a full disk) are still
@@ -145,11 +218,13 @@ TEST(Reg, UnwritableSettingsAreStillRead) {
 
   // A new key in a read-only folder: opened, its values read as missing (not for root).
   if (geteuid() != 0) {
-    fs::create_directories(kHome / "ReadOnly");
-    chmod((kHome / "ReadOnly").c_str(), 0555);
+    fs::create_directories(kHome / "ro" / "nuvel");
+    chmod((kHome / "ro" / "nuvel").c_str(), 0555);
+    setenv("XDG_CONFIG_HOME", (kHome / "ro").c_str(), 1);
     REG_KEY* r = REG_CreateKey("Software\\ReadOnly\\Prog\\K");
     EXPECT_NE(r, nullptr);
     REG_CloseKey(r);
-    chmod((kHome / "ReadOnly").c_str(), 0755);
+    setenv("XDG_CONFIG_HOME", kHome.c_str(), 1);
+    chmod((kHome / "ro" / "nuvel").c_str(), 0755);
   }
 }

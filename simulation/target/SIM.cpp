@@ -6,6 +6,7 @@
 
 #include "GUI.h"
 #include "GUI_PID.h"
+#include "DETACH.h"
 #include "GUI_Timer.h"
 #include "PRES.h"
 #include "SHM.h"
@@ -14,7 +15,6 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
-#include <sys/prctl.h>
 
 namespace {
 
@@ -380,7 +380,7 @@ int SIM_Start(void) {
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGHUP, &sa, nullptr);
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  DETACH_EndWithParent();  /* unless the application detached (DETACH_Begin) */
   s_pGlobal = SHM_Create(SIM_GLOBAL_NAME, 4096);
   U8 *g = s_pGlobal ? (U8 *)SHM_Map(s_pGlobal) : nullptr;
   if (!g) {

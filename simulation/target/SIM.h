@@ -28,7 +28,8 @@ void SIM_SetLayerPos(int LayerIndex, int PosX, int PosY);
 void SIM_SetCompositeBk(unsigned BkColor);
 
 /* Publishes the global section and the presence window, installs the signal handlers and
-   makes the run end with the process that started it. 0 on success. */
+   makes the run end with the process that started it (unless the application called
+   DETACH_Begin of platform/detach first). 0 on success. */
 int SIM_Start(void);
 /* Publishes what was drawn since the last call (PixelVersion of every changed layer), moves
    the virtual clock by the real time that passed and turns the viewer's mouse fields into

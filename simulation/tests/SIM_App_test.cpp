@@ -375,6 +375,52 @@ TEST_F(SimApp, SignalEndsTheRunAndTheSectionsGo) {
 
 // Palette layers: the palette is the layer's colour conversion, NumColors its size, the row
 // stride rounded up to 4 bytes, pixels are indices.
+bool SampleSectionBecomes(bool Exists) {
+  for (int i = 0; i < 300; i++) {
+    SHM_SECTION *s = SHM_Open("NuvelLCDMap");
+    SHM_Close(s);
+    if ((s != nullptr) == Exists) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// The program: it ends with the shell that started it, and with --detach it runs on after its
+// starter ended (the command returns once "ready" is printed) until it gets SIGTERM.
+TEST(SampleSim, EndsWithItsParentUnlessDetached) {
+  std::string Prefix = "sampledetach" + std::to_string(getpid()) + "_";
+  setenv("NUVEL_SIM_PREFIX", Prefix.c_str(), 1);
+  std::string Prog = "'" NUVEL_BIN_DIR "/nuvel_sample_sim'";
+  char Log[] = "/tmp/samplesim-parent-XXXXXX";
+  int Fd = mkstemp(Log);
+  ASSERT_GE(Fd, 0);
+  close(Fd);
+  // The shell waits until the application is ready, then ends.
+  std::string Cmd = Prog + " >'" + Log + "' & for i in $(seq 200); do grep -q ready '" + Log +
+                    "' && exit 0; sleep 0.05; done; exit 1";
+  ASSERT_EQ(std::system(Cmd.c_str()), 0);
+  unlink(Log);
+  EXPECT_TRUE(SampleSectionBecomes(false)) << "still running after its shell ended";
+
+  FILE *f = popen((Prog + " --detach 3>&1").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::string Out;
+  char Buf[256];
+  for (size_t n; (n = std::fread(Buf, 1, sizeof Buf, f)) > 0;) Out.append(Buf, n);
+  int St = pclose(f);
+  EXPECT_EQ(St, 0) << Out;
+  size_t At = Out.find("nuvel_sample_sim: detached as process ");
+  ASSERT_NE(At, std::string::npos) << Out;
+  long Pid = std::strtol(Out.c_str() + At + 38, nullptr, 10);
+  EXPECT_EQ(Out.rfind("ready\nscreen 0\n", 0), 0u) << Out;
+  usleep(300000);
+  EXPECT_TRUE(SampleSectionBecomes(true));
+  ASSERT_GT(Pid, 0);
+  ASSERT_EQ(kill((pid_t)Pid, SIGTERM), 0);
+  EXPECT_TRUE(SampleSectionBecomes(false));
+  unsetenv("NUVEL_SIM_PREFIX");
+}
+
 TEST(SimPalette, LayersUpToEightBitsPublishIndicesAndPalette) {
   struct {
     const LCD_API_COLOR_CONV *pConv;

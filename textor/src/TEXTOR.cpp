@@ -46,12 +46,14 @@ static bool IsHexDigit(uint8_t c) {
 void TEXTOR_ConvertPiece(TEXTOR_STATE* st, const uint8_t* text, size_t size, std::string* out) {
   for (size_t i = 0; i < size && !st->Ended; ++i) {
     uint8_t c = text[i];
+    bool afterCR = st->AfterCR;
+    st->AfterCR = c == 0x0D;
     if (c == 0) {
       st->Ended = true;
     } else if (c == '?' && st->Last == '?') {  // "??" would start a trigraph in standard C
       *out += "\\?";
       st->Hex = false;
-    } else if (c == 0x0D) {
+    } else if (c == 0x0D || (c == 0x0A && !afterCR)) {
       *out += "\"\n\"";
       st->Hex = false;
     } else if (c >= 0x80) {
@@ -71,6 +73,39 @@ void TEXTOR_ConvertPiece(TEXTOR_STATE* st, const uint8_t* text, size_t size, std
     if (!out->empty()) st->Last = out->back();
   }
 }
+
+bool TEXTOR_CheckUtf8(TEXTOR_UTF8_CHECK* k, const uint8_t* text, size_t size) {
+  for (size_t i = 0; i < size && !k->Bad; ++i) {
+    uint8_t c = text[i];
+    if (k->Need) {
+      if (c < k->Lo || c > k->Hi) {
+        k->Bad = true;
+      } else {
+        --k->Need;
+        k->Lo = 0x80;
+        k->Hi = 0xBF;
+      }
+    } else if (c == 0) {
+      k->Bad = true;
+    } else if (c < 0x80) {
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      k->Need = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      k->Need = 2;
+      if (c == 0xE0) k->Lo = 0xA0;  // no overlong forms
+      if (c == 0xED) k->Hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      k->Need = 3;
+      if (c == 0xF0) k->Lo = 0x90;
+      if (c == 0xF4) k->Hi = 0x8F;  // nothing beyond U+10FFFF
+    } else {
+      k->Bad = true;  // a stray continuation byte, C0, C1 or F5 upward
+    }
+  }
+  return !k->Bad;
+}
+
+bool TEXTOR_Utf8Complete(const TEXTOR_UTF8_CHECK* k) { return !k->Bad && k->Need == 0; }
 
 std::string TEXTOR_Convert(const uint8_t* text, size_t size) {
   std::string out = "\"";
@@ -120,7 +155,20 @@ TEXTOR_RESULT TEXTOR_ConvertFile(const std::string& source, TEXTOR_ASK ask, void
   uint8_t bom[3];
   ssize_t n = ReadSome(fd, bom, 3);
   if (n < 0) return Fail(TEXTOR_READ_ERROR, source, errno, text);
-  if (n < 3 || bom[0] != 0xEF || bom[1] != 0xBB || bom[2] != 0xBF) return Fail(TEXTOR_NOT_UTF8, source, 0, text);
+  std::vector<uint8_t> buf(64 * 1024);
+  if (n < 3 || bom[0] != 0xEF || bom[1] != 0xBB || bom[2] != 0xBF) {
+    // No mark: the text is taken when all of it is UTF-8, checked before anything is written.
+    TEXTOR_UTF8_CHECK check;
+    if (!TEXTOR_CheckUtf8(&check, bom, size_t(n))) return Fail(TEXTOR_NOT_UTF8, source, 0, text);
+    for (bool more = n == 3; more;) {
+      ssize_t got = ReadSome(fd, buf.data(), buf.size());
+      if (got < 0) return Fail(TEXTOR_READ_ERROR, source, errno, text);
+      if (!TEXTOR_CheckUtf8(&check, buf.data(), size_t(got))) return Fail(TEXTOR_NOT_UTF8, source, 0, text);
+      more = size_t(got) == buf.size();
+    }
+    if (!TEXTOR_Utf8Complete(&check)) return Fail(TEXTOR_NOT_UTF8, source, 0, text);
+    if (lseek(fd, 0, SEEK_SET) != 0) return Fail(TEXTOR_READ_ERROR, source, errno, text);
+  }
 
   std::string output = TEXTOR_OutputName(source);
   if (ask && access(output.c_str(), F_OK) == 0 && !ask(ctx, output)) return TEXTOR_DECLINED;
@@ -130,7 +178,6 @@ TEXTOR_RESULT TEXTOR_ConvertFile(const std::string& source, TEXTOR_ASK ask, void
     if (text) *text = error;
     return TEXTOR_CREATE_ERROR;
   }
-  std::vector<uint8_t> buf(64 * 1024);
   std::string piece = "\"";
   TEXTOR_STATE state;
   while (!state.Ended) {

@@ -1,7 +1,8 @@
 /*
- * TEXTOR: turns a UTF-8 text file (with byte order mark) into C string literals. Every byte
- * from 0x80 up becomes "\xhh"; a carriage return ends the literal and starts a new one on the
- * next line; other control bytes are dropped; '"' and '\' are escaped, and so is a '?' that
+ * TEXTOR: turns a UTF-8 text file into C string literals. The file starts with the byte order
+ * mark, or is valid UTF-8 throughout without zero bytes (as Linux editors write text). Every
+ * byte from 0x80 up becomes "\xhh"; a line end (CR LF, LF or a lone CR) ends the literal and
+ * starts a new one on the next line; other control bytes are dropped; '"' and '\' are escaped, and so is a '?' that
  * follows a '?' (no trigraphs); a hexadecimal digit right after an escape starts a new literal
  * so that it is not read as part of the escape.
  */
@@ -26,7 +27,22 @@ struct TEXTOR_STATE {
   bool Hex = false;       /* the last byte was written as a hexadecimal escape */
   char Last = '"';        /* the last character written */
   bool Ended = false;     /* a zero byte was met: the rest of the text is ignored */
+  bool AfterCR = false;   /* the last byte was a carriage return: a line feed adds no break */
 };
+
+/* Checks a text for UTF-8 in pieces: sequences may be split between pieces. */
+struct TEXTOR_UTF8_CHECK {
+  int Need = 0;           /* continuation bytes still expected */
+  uint8_t Lo = 0x80, Hi = 0xBF; /* the range of the next continuation byte */
+  bool Bad = false;       /* an invalid sequence or a zero byte was met */
+};
+
+/* Feeds the next piece; false once the text is known not to be valid UTF-8 without zero
+   bytes (overlong forms, surrogates and code points beyond U+10FFFF are invalid). */
+bool TEXTOR_CheckUtf8(TEXTOR_UTF8_CHECK* check, const uint8_t* text, size_t size);
+
+/* True when the text checked so far ends with a complete sequence and nothing was bad. */
+bool TEXTOR_Utf8Complete(const TEXTOR_UTF8_CHECK* check);
 
 /* Appends the C text of the next piece of the text to *out. The opening double quote is
    written by the caller before the first piece, the closing one after the last. */
@@ -38,13 +54,14 @@ std::string TEXTOR_OutputName(const std::string& source);
 /* True when the source's extension is ".c" in any case (such sources are not converted). */
 bool TEXTOR_IsCSource(const std::string& source);
 
-/* The C text for the bytes after the byte order mark, up to the first zero byte. */
+/* The C text for the bytes of the text (after any byte order mark), up to the first zero byte. */
 std::string TEXTOR_Convert(const uint8_t* text, size_t size);
 
 /* Asked before an existing output is replaced (dialog mode); true means replace. */
 typedef bool (*TEXTOR_ASK)(void* ctx, const std::string& output);
 
-/* Converts a file: checks the byte order mark first, then reads and converts the text in
+/* Converts a file: checks the byte order mark first (a file without it is read once through
+   to check that all of it is UTF-8 before anything is written), then reads and converts the text in
    pieces of bounded size, writing the output through the platform's safe writer (temporary
    file beside it), so a failure leaves any existing output as it was. ask is null on the
    command line (an existing output is replaced). With text, a failure's full message is put

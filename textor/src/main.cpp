@@ -17,8 +17,9 @@ int main(int argc, char** argv) {
   std::string name;
   static const CLI_PROGRAM program = {
       "textor", "Nuvel Textor", "textor <FILENAME.EXT>",
-      "Writes the UTF-8 text file (with byte order mark) as C string literals into\n"
-      "FILENAME.c beside it. Without a file name the dialog opens.",
+      "Writes the UTF-8 text file as C string literals into FILENAME.c beside it\n"
+      "(the byte order mark is optional; LF, CR LF and CR end a line).\n"
+      "Without a file name the dialog opens.",
       nullptr};
   if (argc > 1 && !std::strcmp(argv[1], "-h")) argv[1] = const_cast<char*>("--help");
   if (argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "--version")))

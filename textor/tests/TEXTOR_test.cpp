@@ -89,8 +89,8 @@ TEST(Textor, ConversionCasesThroughTheProgram) {
 
 TEST(Textor, FailuresOnTheCommandLine) {
   TempDir t;
-  // No byte order mark, or a source shorter than one: the existing output stays.
-  for (std::string bad : {std::string("plain text"), std::string("\xEF\xBB"), std::string()}) {
+  // Without a byte order mark and not all UTF-8: the existing output stays.
+  for (std::string bad : {std::string("caf\xE9"), std::string("\xEF\xBB"), std::string("ab\0cd", 5)}) {
     WriteFile(t.path / "a.txt", bad);
     WriteFile(t.path / "a.c", "keep");
     Outcome r = RunTextor((t.path / "a.txt").string(), t.path);
@@ -162,6 +162,52 @@ TEST(Textor, OutputLinkIsWrittenThrough) {
   EXPECT_EQ(Entries(t.path / "real"), std::vector<std::string>{"strings.c"});
 }
 
+// Files as editors on Linux write them: no byte order mark, LF line ends, a final LF. The
+// same texts with the mark give the same output; CR LF is one break, also where the CR ends
+// one piece of the read and the LF begins the next.
+TEST(Textor, LinuxEditorFilesLineEndsAndMarks) {
+  struct Case {
+    std::string source, output;
+  } cases[] = {
+      {"Hello\nWorld\n", "\"Hello\"\n\"World\"\n\"\""},
+      {"A\r\nB\r\n", "\"A\"\n\"B\"\n\"\""},
+      {"A\rB", "\"A\"\n\"B\""},
+      {"A\r\n\nB", "\"A\"\n\"\"\n\"B\""},       // CR LF then an empty line
+      {"A\n\rB", "\"A\"\n\"\"\n\"B\""},          // LF CR: two breaks
+      {"\xC3\xA4\n" "b", "\"\\xc3\\xa4\"\n\"b\""},  // a line feed clears the escape flag too
+      {"\xF0\x9F\x98\x80\n", "\"\\xf0\\x9f\\x98\\x80\"\n\"\""},
+      {"", "\"\""},  // an empty file (touch) is valid UTF-8
+      {std::string(65535, 'a') + "\r\nb", "\"" + std::string(65535, 'a') + "\"\n\"b\""},
+  };
+  TempDir t;
+  for (const Case& c : cases) {
+    for (const std::string& mark : {std::string(), kBom}) {
+      fs::path src = t.path / "notes.txt";
+      WriteFile(src, mark + c.source);
+      fs::remove(t.path / "notes.c");
+      Outcome r = RunTextor(src.string(), t.path);
+      EXPECT_EQ(r.code, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_TRUE(ReadFile(t.path / "notes.c") == c.output)
+          << (mark.empty() ? "without" : "with") << " mark: " << c.source.substr(0, 40);
+    }
+  }
+  // Without the mark every byte must be UTF-8; one bad sequence anywhere (also far beyond the
+  // first piece read) rejects the file and leaves the old output.
+  const char* bad[] = {"caf\xE9 au lait\n", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                       "\xF8\x88\x80\x80\x80", "\x80", "end\xC3", "end\xE2\x82"};
+  for (const char* b : bad) {
+    for (size_t pad : {size_t(0), size_t(200000)}) {
+      WriteFile(t.path / "notes.txt", std::string(pad, 'x') + b);
+      WriteFile(t.path / "notes.c", "keep");
+      Outcome r = RunTextor((t.path / "notes.txt").string(), t.path);
+      EXPECT_EQ(r.code, 1) << b;
+      EXPECT_EQ(r.err, "Error: Source file is not a UTF8 file \"" + (t.path / "notes.txt").string() + "\"\n") << b;
+      EXPECT_EQ(ReadFile(t.path / "notes.c"), "keep") << b;
+    }
+  }
+}
+
 // Peak memory of one textor run, in KiB.
 long PeakKiB(const std::string& arg) {
   pid_t pid = fork();
@@ -177,8 +223,8 @@ long PeakKiB(const std::string& arg) {
   return ru.ru_maxrss;
 }
 
-// The byte order mark is checked before anything else is read, and the text is converted in
-// pieces: neither a huge file without mark nor a long text costs memory of its size.
+// A file without mark is rejected at its first bad byte, and the text is converted in pieces:
+// neither a huge file of zeros without mark nor a long text costs memory of its size.
 TEST(Textor, MemoryDoesNotGrowWithTheSource) {
   TempDir t;
   WriteFile(t.path / "tiny.txt", kBom + "x");
@@ -319,7 +365,7 @@ TEST(TextorDialog, ControlsMessagesAndOverwriteQuestion) {
   EXPECT_EQ(ReadFile(t.path / "x.c"), "\"new\"");
   EXPECT_EQ(shown.size(), 1u);
 
-  WriteFile(t.path / "x.txt", "no mark");
+  WriteFile(t.path / "x.txt", "no mark, not UTF-8: \xE9");
   d.OnConvert();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].second.toStdString(), "Source file is not a UTF8 file \"" + (t.path / "x.txt").string() + "\"");

@@ -119,7 +119,7 @@ class Window : public ::testing::Test {
     IMAGE_SetCurrent(nullptr);
     IMAGE_SetSourcePath("");
     UNDO_Clear();
-    fs::remove_all(kHome / "Tarvex");
+    fs::remove(kHome / "nuvel" / "Pictor.ini");
     fs::create_directories(dir / "img");
     for (auto f : {"pal8.bmp", "pal4.bmp", "rgb24.bmp"}) fs::copy_file(Corpus(std::string("bmpsuite/g/") + f), dir / "img" / f);
     MSG_SetCapture(&messages);
