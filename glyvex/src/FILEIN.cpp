@@ -52,16 +52,19 @@ int FILEIN_Map(const char* sFileName, unsigned long long MaxBytes, FILEIN_MAP* p
   *pMap = FILEIN_MAP{nullptr, 0, nullptr};
   int fd = open(sFileName, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    ERR_Report((std::string("Could not open file!\r\n\r\nFile:\t") + sFileName).c_str());
+    ERR_ReportName("Could not open file!", sFileName, errno);
     return 1;
   }
   struct stat st;
   std::string why;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = "";
+  int err = 0;
+  if (fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   } else if (static_cast<unsigned long long>(st.st_size) > MaxBytes) {
     char ac[120];
-    std::snprintf(ac, sizeof ac, "\r\n\r\nThe file is larger than %llu MB.", MaxBytes >> 20);
+    std::snprintf(ac, sizeof ac, ": the file is larger than %llu MB", MaxBytes >> 20);
     why = ac;
   } else if (st.st_size == 0) {
     close(fd);
@@ -78,8 +81,13 @@ int FILEIN_Map(const char* sFileName, unsigned long long MaxBytes, FILEIN_MAP* p
       return 0;
     }
   }
+  if (!err && why.empty()) err = errno;
   close(fd);
-  ERR_Report((std::string("Could not read file!\r\n\r\nFile:\t") + sFileName + why).c_str());
+  if (!why.empty()) {
+    ERR_Report((ERR_WithName("Could not read file!", sFileName) + why).c_str());
+  } else {
+    ERR_ReportName("Could not read file!", sFileName, err);
+  }
   return 1;
 }
 
