@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -22,9 +21,18 @@ const U8 kNoiseByte = 0xA5;
 
 typedef GUI_ALLOC_SLOT HANDLE_SLOT;
 
-std::unordered_map<void *, GUI_ALLOC_DATATYPE> &FixedBlocks() {
-  static std::unordered_map<void *, GUI_ALLOC_DATATYPE> m;
-  return m;
+/* The live fixed blocks, newest last. A block is found by comparing pointers for equality
+ * only, from the newest: no hash or order of addresses, so the path the allocator takes depends
+ * on the calls made and never on where the heap put a block (the fuzz builds follow that path,
+ * and a table hashed by address made their runs differ with the address layout). Freeing moves
+ * the newest block into the freed one's place. */
+struct FIXED_BLOCK {
+  void *p;
+  GUI_ALLOC_DATATYPE Size;
+};
+std::vector<FIXED_BLOCK> &FixedBlocks() {
+  static std::vector<FIXED_BLOCK> v;
+  return v;
 }
 /* Inlined: every access to a handle goes through here. */
 inline __attribute__((always_inline)) std::vector<HANDLE_SLOT> &Handles() {
@@ -109,7 +117,7 @@ void *GUI_ALLOC_GetFixedBlock(GUI_ALLOC_DATATYPE Size) {
   }
   std::memset(p, kNoiseByte, Size);
   std::memset(p + Size, kGuardByte, kGuard);
-  FixedBlocks()[p] = Size;
+  FixedBlocks().push_back(FIXED_BLOCK{p, Size});
   AddBytes(Size);
   s_NumLive++;
   return p;
@@ -119,19 +127,24 @@ void GUI_ALLOC_FreeFixedBlock(void *p) {
   if (!p) {
     return;
   }
-  std::unordered_map<void *, GUI_ALLOC_DATATYPE> &m = FixedBlocks();
-  auto it = m.find(p);
-  if (it == m.end()) {
+  std::vector<FIXED_BLOCK> &v = FixedBlocks();
+  size_t i = v.size();
+  while (i > 0 && v[i - 1].p != p) {
+    i--;
+  }
+  if (i == 0) {
     Fatal("FreeFixedBlock of a block that is not allocated");
   }
-  const U8 *pGuard = (const U8 *)p + it->second;
-  for (size_t i = 0; i < kGuard; i++) {
-    if (pGuard[i] != kGuardByte) {
+  const GUI_ALLOC_DATATYPE Size = v[i - 1].Size;
+  const U8 *pGuard = (const U8 *)p + Size;
+  for (size_t k = 0; k < kGuard; k++) {
+    if (pGuard[k] != kGuardByte) {
       Fatal("write past the end of a fixed block");
     }
   }
-  s_NumBytes -= it->second;
-  m.erase(it);
+  s_NumBytes -= Size;
+  v[i - 1] = v.back();
+  v.pop_back();
   std::free(p);
   s_NumLive--;
 }

@@ -36,6 +36,30 @@ TEST_F(CoreAlloc, FixedBlocksAndHandlesAreCountedUntilFreed) {
   EXPECT_EQ(m_Live, GUI_ALLOC_GetNumLiveBlocks());
 }
 
+// Blocks freed in any order: each free takes off exactly that block's size and checks that
+// block's own guard. Step 7 of 24 frees the oldest first, then ones from the middle, the newest
+// among them.
+TEST_F(CoreAlloc, FixedBlocksFreedInAnyOrderKeepTheirSizes) {
+  const int kN = 24;
+  U8 *ap[kN];
+  const U32 Used = GUI_ALLOC_GetNumUsedBytes();
+  U32 Sum = 0;
+  for (int i = 0; i < kN; i++) {
+    ap[i] = (U8 *)GUI_ALLOC_GetFixedBlock((GUI_ALLOC_DATATYPE)(i * 3 + 1));
+    ASSERT_NE(nullptr, ap[i]);
+    std::memset(ap[i], i, (size_t)(i * 3 + 1));  // the whole block, up to its guard
+    Sum += (U32)(i * 3 + 1);
+  }
+  EXPECT_EQ(Used + Sum, GUI_ALLOC_GetNumUsedBytes());
+  for (int k = 0; k < kN; k++) {
+    const int i = k * 7 % kN;
+    GUI_ALLOC_FreeFixedBlock(ap[i]);
+    Sum -= (U32)(i * 3 + 1);
+    ASSERT_EQ(Used + Sum, GUI_ALLOC_GetNumUsedBytes()) << "block " << i;
+  }
+  EXPECT_EQ(m_Live, GUI_ALLOC_GetNumLiveBlocks());
+}
+
 TEST_F(CoreAlloc, HandleLockUnlockSizeAndZeroing) {
   GUI_HMEM h = GUI_ALLOC_AllocZero(33);
   ASSERT_NE(0, h);
@@ -115,6 +139,16 @@ TEST_F(CoreAllocDeath, OverrunDoubleFreeAndForeignPointersAbort) {
         void *p = GUI_ALLOC_GetFixedBlock(5);
         GUI_ALLOC_FreeFixedBlock(p);
         GUI_ALLOC_FreeFixedBlock(p);
+      },
+      "not allocated");
+  EXPECT_DEATH(
+      {
+        // The newest block takes the freed one's place in the table, which stays freed.
+        void *a = GUI_ALLOC_GetFixedBlock(5);
+        void *b = GUI_ALLOC_GetFixedBlock(6);
+        GUI_ALLOC_FreeFixedBlock(a);
+        GUI_ALLOC_FreeFixedBlock(b);
+        GUI_ALLOC_FreeFixedBlock(a);
       },
       "not allocated");
   EXPECT_DEATH(
