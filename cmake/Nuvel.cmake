@@ -23,8 +23,10 @@ if(NUVEL_KIND STREQUAL "host" OR NUVEL_KIND STREQUAL "fuzz")
   endif()
   if(NUVEL_KIND STREQUAL "fuzz")
     # Undefined behaviour is a finding like a memory fault: it stops the run and keeps the input.
+    # The C++ library's templates are not counted as coverage (see fuzz/coverage-ignore.txt).
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                        -fno-sanitize-recover=undefined)
+                        -fno-sanitize-recover=undefined
+                        -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage-ignore.txt)
     add_link_options(-fsanitize=address,undefined)
   endif()
 endif()
