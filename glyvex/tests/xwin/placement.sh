@@ -39,8 +39,8 @@ start() {
     if [ -n "$WID" ] && xprop -id "$WID" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; then break; fi
     sleep 0.1
   done
-  sleep 0.6  # the program's own check after the window manager framed it
   [ -n "$WID" ] || { fail "no window"; return 1; }
+  settle
 }
 # Frame of the window: FX FY FW FH (screen pixels), from the client area and the frame extents.
 frame() {
@@ -52,9 +52,23 @@ frame() {
   read -r l r t b < <(xprop -id "$WID" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/,//g')
   FX=$((x - l)) FY=$((y - t)) FW=$((w + l + r)) FH=$((h + t + b)) TOP=$t CW=$w CH=$h
 }
+# Waits until the frame has stopped moving: the program's own check after the window manager
+# framed it, or the window manager's move, may come late on a loaded machine. The frame must
+# read the same twice, 0.5 s apart (at most 15 s).
+settle() {
+  local last="" now
+  sleep 0.6
+  for _ in $(seq 30); do
+    frame
+    now="$FX,$FY ${FW}x$FH"
+    [ "$now" = "$last" ] && return 0
+    last="$now"
+    sleep 0.5
+  done
+}
 stop() {
   xdotool key --window "$WID" alt+F4 2>/dev/null
-  for _ in $(seq 50); do kill -0 "$GPID" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 150); do kill -0 "$GPID" 2>/dev/null || break; sleep 0.1; done
   kill "$GPID" 2>/dev/null
   wait "$GPID" 2>/dev/null
   GPID=""
@@ -72,13 +86,12 @@ dx=$((FX - (1600 - FX - FW))); dy=$((FY - (1000 - FY - FH)))
 
 # 2. Moved and resized, closed: the next run opens there.
 xdotool windowsize "$WID" 1000 700 windowmove "$WID" 200 150
-for _ in $(seq 50); do
+for _ in $(seq 150); do
   sleep 0.1
   frame
   [ "$CW" = 1000 ] && [ "$CH" = 700 ] && [ "$FX" -lt 300 ] && break
 done
-sleep 0.3
-frame
+settle
 want="$FX,$FY ${CW}x$CH"
 stop
 start || exit 1
