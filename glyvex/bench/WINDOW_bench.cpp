@@ -125,6 +125,11 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+double P99(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[(v.size() * 99) / 100];
+}
+
 /* Pages from the top to the end, PaceMs apart (0: back to back): median and worst step, and
    the worst step taken apart. */
 void Pass(BenchWindow& w, int Pages, int PaceMs, const char* sName) {
@@ -148,6 +153,7 @@ void Pass(BenchWindow& w, int Pages, int PaceMs, const char* sName) {
   std::printf("%-40s %3d pages, %d frames  median %6.3f ms (client %6.3f, cpu %6.3f, server %6.3f)\n", sName, Pages,
               Pages + follow, Median(wall),
               Median(client), Median(cpu), Median(server));
+  std::printf("%-40s                       p99    %6.3f ms\n", "", P99(wall));
   std::printf("%-40s                       worst  %6.3f ms (client %6.3f, cpu %6.3f, server %6.3f)  >= 8 ms: %d (cpu: %d)\n", "",
               worst->Wall, worst->Client, worst->Cpu, worst->Server, over, overCpu);
   std::printf("%-40s                       worst step #%d: %.3f ms of it waiting for idle work, the client waited %ld times, was preempted %ld times\n", "",
