@@ -196,6 +196,17 @@ int main(int argc, char** argv) {
     }
     FullPeer.push_back(t.nsecsElapsed() / 1e6);
   }
+  /* The view's worst steps taken apart: which step, its wall time and processor time (an
+     outlier early in the run is first-use work; one late in it is the machine's). */
+  {
+    std::vector<int> Order(OursWhole.size());
+    for (size_t i = 0; i < Order.size(); i++) Order[i] = int(i);
+    std::sort(Order.begin(), Order.end(), [&](int a, int b) { return OursWhole[a] > OursWhole[b]; });
+    std::printf("view's worst steps (index: wall, client, processor ms):");
+    for (size_t k = 0; k < std::min<size_t>(5, Order.size()); k++)
+      std::printf("  #%d: %.2f, %.2f, %.2f", Order[k], OursWhole[Order[k]], OursClient[Order[k]], OursCpu[Order[k]]);
+    std::printf("\n");
+  }
   STATS oc = Stats(OursClient), ow = Stats(OursWhole), pc = Stats(PeerClient), pw = Stats(PeerWhole);
   STATS ou = Stats(OursCpu), pu = Stats(PeerCpu), fo = Stats(FullOurs), fp = Stats(FullPeer);
   std::printf("platform %s, viewport %dx%d, zoom 25, %d steps of %d/%d pixels\n", qPrintable(QGuiApplication::platformName()),

@@ -27,6 +27,8 @@
 #include <xcb/xcb.h>
 #endif
 
+#include <sys/resource.h>
+
 #include <ctime>
 #include <vector>
 
@@ -58,20 +60,34 @@ double ThreadCpuMs() {
   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+/* This thread's context switches so far: voluntary (it waited) and involuntary (another
+   process took its core). */
+void Switches(long* pWaits, long* pPreempts) {
+  rusage ru;
+  getrusage(RUSAGE_THREAD, &ru);
+  *pWaits = ru.ru_nvcsw;
+  *pPreempts = ru.ru_nivcsw;
+}
+
 struct STEP {
   double Wall;    /* key to pixels on the server */
   double Client;  /* key, paint and flush (wall) */
   double Cpu;     /* this thread's CPU time in it */
   double Server;  /* the round trip after the flush: the server's part */
+  long Waits;     /* voluntary context switches in the client's part */
+  long Preempts;  /* involuntary ones */
+  double Late;    /* the key's wait for idle work that still ran when it came (in Client) */
 };
 
 /* One Page Down as the event loop runs it: the key, then the paint and flush of every view
    that changed (font, character and information view), then the server's part. When the font
    view left cells for glyphs still to render, each following paint is a frame of its own. */
-void PageDown(BenchWindow& w, std::vector<STEP>* pSteps, int* pFollowUps) {
+void PageDown(BenchWindow& w, std::vector<STEP>* pSteps, int* pFollowUps, double LateMs = 0) {
   for (bool key = true; key || !w.Fonts()->PaintComplete(); key = false) {
     QElapsedTimer t;
     double cpu = ThreadCpuMs();
+    long w0, p0, w1, p1;
+    Switches(&w0, &p0);
     t.start();
     if (key) {
       QKeyEvent e(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
@@ -81,24 +97,37 @@ void PageDown(BenchWindow& w, std::vector<STEP>* pSteps, int* pFollowUps) {
       w.Fonts()->viewport()->repaint();
       ++*pFollowUps;
     }
-    double client = t.nsecsElapsed() / 1e6;
+    /* A key that came while idle work still ran waited for it: that wait is the step's too. */
+    double late = key ? LateMs : 0;
+    double client = t.nsecsElapsed() / 1e6 + late;
     cpu = ThreadCpuMs() - cpu;
+    Switches(&w1, &p1);
     ServerSync();
-    double wall = t.nsecsElapsed() / 1e6;
-    pSteps->push_back({wall, client, cpu, wall - client});
+    double wall = t.nsecsElapsed() / 1e6 + late;
+    pSteps->push_back({wall, client, cpu, wall - client, w1 - w0, p1 - p0, late});
   }
 }
 
-/* Runs the event loop for ms milliseconds (idle time between two key repeats). */
-void Idle(int Ms) {
+/* Runs the event loop for ms milliseconds (idle time between two key repeats). Returns how
+   much later than that it returned: a key repeat arriving at its time would have waited as long
+   for the idle work that ran then. */
+double Idle(int Ms) {
   QEventLoop loop;
-  QTimer::singleShot(Ms, &loop, &QEventLoop::quit);
+  QElapsedTimer t;
+  t.start();
+  QTimer::singleShot(Ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
   loop.exec();
+  return std::max(0.0, t.nsecsElapsed() / 1e6 - Ms);
 }
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+double P99(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[(v.size() * 99) / 100];
 }
 
 /* Pages from the top to the end, PaceMs apart (0: back to back): median and worst step, and
@@ -111,20 +140,27 @@ void Pass(BenchWindow& w, int Pages, int PaceMs, const char* sName) {
   if (PaceMs) Idle(PaceMs);
   std::vector<STEP> steps;
   int follow = 0;
+  double lateMs = 0;
   for (int i = 0; i < Pages; i++) {
-    PageDown(w, &steps, &follow);
-    if (PaceMs) Idle(PaceMs);
+    PageDown(w, &steps, &follow, lateMs);
+    if (PaceMs) lateMs = Idle(PaceMs);
   }
-  std::vector<double> wall, client, cpu, server;
-  for (const STEP& s : steps) wall.push_back(s.Wall), client.push_back(s.Client), cpu.push_back(s.Cpu), server.push_back(s.Server);
+  std::vector<double> wall, client, cpu, server, late;
+  for (const STEP& s : steps) wall.push_back(s.Wall), client.push_back(s.Client), cpu.push_back(s.Cpu), server.push_back(s.Server), late.push_back(s.Late);
   auto worst = std::max_element(steps.begin(), steps.end(), [](const STEP& a, const STEP& b) { return a.Wall < b.Wall; });
   int over = static_cast<int>(std::count_if(wall.begin(), wall.end(), [](double v) { return v >= 8.0; }));
   int overCpu = static_cast<int>(std::count_if(cpu.begin(), cpu.end(), [](double v) { return v >= 8.0; }));
   std::printf("%-40s %3d pages, %d frames  median %6.3f ms (client %6.3f, cpu %6.3f, server %6.3f)\n", sName, Pages,
               Pages + follow, Median(wall),
               Median(client), Median(cpu), Median(server));
+  std::printf("%-40s                       p99    %6.3f ms\n", "", P99(wall));
   std::printf("%-40s                       worst  %6.3f ms (client %6.3f, cpu %6.3f, server %6.3f)  >= 8 ms: %d (cpu: %d)\n", "",
               worst->Wall, worst->Client, worst->Cpu, worst->Server, over, overCpu);
+  std::printf("%-40s                       worst step #%d: %.3f ms of it waiting for idle work, the client waited %ld times, was preempted %ld times\n", "",
+              static_cast<int>(worst - steps.begin()), worst->Late, worst->Waits, worst->Preempts);
+  if (PaceMs)
+    std::printf("%-40s                       key's wait for idle work: median %6.3f, most %6.3f ms\n", "", Median(late),
+                *std::max_element(late.begin(), late.end()));
   std::printf("%-40s                       most   client %6.3f  cpu %6.3f  server %6.3f ms\n", "",
               *std::max_element(client.begin(), client.end()), *std::max_element(cpu.begin(), cpu.end()),
               *std::max_element(server.begin(), server.end()));

@@ -20,7 +20,8 @@
 
 static const QRgb _DisabledGrey = qRgb(0xAA, 0xAA, 0xAA);
 static const QRgb _OutsideYellow = qRgb(0xFF, 0xFF, 0x80);
-static const qint64 kRenderBudgetNs = 4000000;  /* glyph rendering in one paint of the font view */
+static const qint64 kRenderBudgetNs = 3000000;  /* glyph rendering in one paint of the font view */
+static const qint64 kPrefetchSliceNs = 1000000; /* glyph rendering ahead in one idle slice */
 static const char _sWidestBlock[] = "Comb. Half Marks, CJK Comp. Forms & SFV";
 
 QRgb GUI_PixelColor(const FONT_DATA* pFont, int Value) {
@@ -106,11 +107,19 @@ void FontView::_PrefetchStep() {
     int k = _PrefetchRow < page ? top + page + _PrefetchRow : top - page + (_PrefetchRow - page);
     _PrefetchRow++;
     int ri = ((k % n) + n) % n;
-    for (int i = 0; i < 16; i++) {
+    for (int i = _PrefetchCol; i < 16; i++) {
       unsigned code = static_cast<unsigned>(_aRow[ri] * 16 + i);
       if (_Drawable(f, code)) (void)_Glyph(code);
+      /* Checked after every glyph: a row of slow glyphs would otherwise hold a key back. */
+      if (t.nsecsElapsed() > kPrefetchSliceNs && i < 15) {
+        _PrefetchRow--;
+        _PrefetchCol = i + 1;
+        _pPrefetch->start();
+        return;
+      }
     }
-    if (t.nsecsElapsed() > 2000000) {
+    _PrefetchCol = 0;
+    if (t.nsecsElapsed() > kPrefetchSliceNs) {
       _pPrefetch->start();
       return;
     }
@@ -230,6 +239,7 @@ void FontView::paintEvent(QPaintEvent*) {
   if (_Prefetch && top != _PrefetchTop) {
     _PrefetchTop = top;
     _PrefetchRow = 0;
+    _PrefetchCol = 0;
     _pPrefetch->start();
   }
   bool focused = _pState->Focus == 0;

@@ -95,6 +95,7 @@ class FontView : public QAbstractScrollArea {
   QTimer* _pFollowUp;
   bool _Incomplete = false;
   int _PrefetchRow = 0;   /* next row to render ahead (index into _aRow) */
+  int _PrefetchCol = 0;   /* next cell of that row */
   int _PrefetchTop = -1;  /* the first row shown when the prefetch was planned */
   int _WheelRest = 0;
 };
