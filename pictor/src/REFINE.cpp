@@ -51,9 +51,6 @@
 #ifndef REFINE_BINS_PER_ENTRY
 #define REFINE_BINS_PER_ENTRY 16
 #endif
-#ifndef REFINE_SWAP_BINS_PER_ENTRY
-#define REFINE_SWAP_BINS_PER_ENTRY 8
-#endif
 #ifndef REFINE_MIN_GAIN
 #define REFINE_MIN_GAIN 0.0001
 #endif
@@ -281,16 +278,9 @@ double _Optimise(const std::vector<ENTRY>& aEntry, PALETTE* pPal, STATE* pCur) {
   STATE Next;
   _Lloyd(aEntry, &Pal, &Cur, &Next, REFINE_MAX_ROUNDS);
   /* The swaps look at a coarser histogram when the image has many colours (bins of 4 bits per
-     channel, each the weighted mean of its entries; 5 bits where the 4-bit bins are too few for
-     the entries, as on smooth images); the last rounds see the full one. */
+     channel, each the weighted mean of its entries); the last rounds see the full one. */
   std::vector<ENTRY> aCoarse;
-  if (aEntry.size() > REFINE_SWAP_ENTRIES) {
-    aCoarse = _Coarsen(aEntry, 4);
-    if (aCoarse.size() < size_t(REFINE_SWAP_BINS_PER_ENTRY) * K) {
-      std::vector<ENTRY> aFiner = _Coarsen(aEntry, 5);
-      if (2 * aFiner.size() <= aEntry.size()) aCoarse.swap(aFiner);
-    }
-  }
+  if (aEntry.size() > REFINE_SWAP_ENTRIES) aCoarse = _Coarsen(aEntry, 4);
   const std::vector<ENTRY>& aSwap = aCoarse.empty() ? aEntry : aCoarse;
   const PALETTE BeforeSwaps = Pal;
   const double ErrBeforeSwaps = Cur.Err;
@@ -712,13 +702,11 @@ static int _Refine(const IMAGE_DATA* pImage, PALETTE* pPal, bool SkipTransparent
     std::vector<ENTRY> aCoarse;
     if (aEntry.size() > REFINE_WORK_ENTRIES) {
       aCoarse = _Coarsen(aEntry, 5);
-      /* Smooth images (drawn wallpapers, gradients) fill few 5-bit bins: too few for many
-         entries to settle between them. Bins of 6 bits there, when that is still coarser than
-         the full histogram. */
+      /* Smooth images (drawn wallpapers) fill few 5-bit bins: too few for many entries to
+         settle between them. Bins of 6 bits there, while they stay within the work size. */
       if (aCoarse.size() < size_t(REFINE_BINS_PER_ENTRY) * N) {
         std::vector<ENTRY> aFiner = _Coarsen(aEntry, 6);
-        if (2 * aFiner.size() < aEntry.size()) aCoarse.swap(aFiner);
-        else aCoarse.clear();  /* the full histogram is hardly larger */
+        if (aFiner.size() <= REFINE_WORK_ENTRIES) aCoarse.swap(aFiner);
       }
     }
     const std::vector<ENTRY>& aWork = aCoarse.empty() ? aEntry : aCoarse;
