@@ -48,6 +48,9 @@
 #ifndef REFINE_POLISH_ROUNDS
 #define REFINE_POLISH_ROUNDS 12
 #endif
+#ifndef REFINE_BINS_PER_ENTRY
+#define REFINE_BINS_PER_ENTRY 16
+#endif
 #ifndef REFINE_MIN_GAIN
 #define REFINE_MIN_GAIN 0.0001
 #endif
@@ -453,11 +456,16 @@ static uint64_t _ExactError(const std::vector<ENTRY>& aExact, const PALETTE& Pal
   std::vector<uint64_t> aSum(T, 0);
   std::vector<std::vector<uint32_t>> aCounts(T, std::vector<uint32_t>(256, 0));
   size_t Step = (aExact.size() + T - 1) / T;
+  uint32_t aNear[256];
+  _NearestEntries(Pal, aNear);
   auto Run = [&](unsigned t) {
     int Hint = 0;
     size_t First = std::min(aExact.size(), t * Step), Last = std::min(aExact.size(), First + Step);
     for (size_t i = First; i < Last; i++) {
-      Hint = PAL_SearchFrom(&Search, aExact[i].c, Hint);
+      /* The colours are sorted: the entry of the one before is often the nearest, and surely
+         so when the colour lies within half the distance to that entry's nearest neighbour. */
+      if (uint64_t(4) * _Dist(aExact[i].c, Pal.aColor[Hint]) >= aNear[Hint])
+        Hint = PAL_SearchFrom(&Search, aExact[i].c, Hint);
       aSum[t] += uint64_t(_Dist(aExact[i].c, Pal.aColor[Hint])) * aExact[i].n;
       aCounts[t][size_t(Hint)] += aExact[i].n;
     }
@@ -692,7 +700,15 @@ static int _Refine(const IMAGE_DATA* pImage, PALETTE* pPal, bool SkipTransparent
     /* The rounds and swaps see a histogram of at most about REFINE_WORK_ENTRIES entries (bins of
        5 bits per channel for photographs); a few rounds on the full histogram finish. */
     std::vector<ENTRY> aCoarse;
-    if (aEntry.size() > REFINE_WORK_ENTRIES) aCoarse = _Coarsen(aEntry, 5);
+    if (aEntry.size() > REFINE_WORK_ENTRIES) {
+      aCoarse = _Coarsen(aEntry, 5);
+      /* Smooth images (drawn wallpapers) fill few 5-bit bins: too few for many entries to
+         settle between them. Bins of 6 bits there, while they stay within the work size. */
+      if (aCoarse.size() < size_t(REFINE_BINS_PER_ENTRY) * N) {
+        std::vector<ENTRY> aFiner = _Coarsen(aEntry, 6);
+        if (aFiner.size() <= REFINE_WORK_ENTRIES) aCoarse.swap(aFiner);
+      }
+    }
     const std::vector<ENTRY>& aWork = aCoarse.empty() ? aEntry : aCoarse;
     /* Two starts, the octree's palette and a median cut, each after a few rounds; the better
        one is optimised. */
