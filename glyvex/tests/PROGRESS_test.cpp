@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "PROGRESS_TerminalRun.h"
 
 using namespace gxtest;
 
@@ -17,36 +15,7 @@ namespace {
 
 /* Runs glyvex in cwd with stdout and stderr on a pseudo-terminal (or a pipe); what it wrote. */
 std::string OnTerminal(const std::vector<std::string>& args, const fs::path& cwd, bool pty, int* pExit) {
-  int master = -1, fds[2] = {-1, -1};
-  if (!pty && pipe(fds) != 0) return "pipe failed";
-  pid_t pid = pty ? forkpty(&master, nullptr, nullptr, nullptr) : fork();
-  if (pid == 0) {
-    if (!pty) {
-      dup2(fds[1], 1);
-      dup2(fds[1], 2);
-    }
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    setenv("TERM", "xterm", 1);
-    std::string prog = Program("glyvex").string();
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv = {prog.data()};
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(prog.c_str(), argv.data());
-    _exit(127);
-  }
-  if (!pty) {
-    close(fds[1]);
-    master = fds[0];
-  }
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
-  int st = 0;
-  waitpid(pid, &st, 0);
-  close(master);
-  *pExit = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
+  return PROGRESS_RunOnTerminal(Program("glyvex").string(), args, cwd.string(), pty, {}, pExit);
 }
 
 TEST(GlyvexProgress, LongStepsShowALineOnATerminalOnly) {

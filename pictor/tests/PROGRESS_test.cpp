@@ -8,6 +8,7 @@
 #include "OP.h"
 #include "PAL.h"
 #include "PROGRESS.h"
+#include "PROGRESS_TerminalRun.h"
 #include "SETTINGS.h"
 #include "support/TestUtil.h"
 
@@ -15,9 +16,7 @@
 
 #include <cstring>
 #include <functional>
-#include <pty.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -120,36 +119,8 @@ TEST(PictorProgress, CancelledOperationsLeaveTheImageAndReportNothing) {
 /* pictor's stderr as a user sees it: on a pseudo-terminal, or a pipe. */
 RunResult OnTerminal(const std::vector<std::string>& args, const fs::path& cwd, bool pty) {
   RunResult r;
-  int master = -1, fds[2] = {-1, -1};
-  if (!pty && pipe(fds) != 0) return r;
-  pid_t pid = pty ? forkpty(&master, nullptr, nullptr, nullptr) : fork();
-  if (pid == 0) {
-    if (!pty) {
-      dup2(fds[1], 1);
-      dup2(fds[1], 2);
-    }
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    setenv("TERM", "xterm", 1);
-    setenv("XDG_CONFIG_HOME", PrivateConfigHome().c_str(), 1);
-    std::vector<char*> argv;
-    std::string prog = Program("pictor").string();
-    argv.push_back(prog.data());
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(prog.c_str(), argv.data());
-    _exit(127);
-  }
-  if (!pty) {
-    close(fds[1]);
-    master = fds[0];
-  }
-  char buf[4096];
-  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) r.out.append(buf, size_t(n));
-  int st = 0;
-  waitpid(pid, &st, 0);
-  close(master);
-  r.exitCode = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  r.out = PROGRESS_RunOnTerminal(Program("pictor").string(), args, cwd.string(), pty,
+                                 {{"XDG_CONFIG_HOME", PrivateConfigHome().string()}}, &r.exitCode);
   return r;
 }
 
