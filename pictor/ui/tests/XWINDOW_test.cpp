@@ -122,9 +122,11 @@ class XWindow : public ::testing::Test {
     return std::make_unique<Child>(std::vector<std::string>{Program("pictor").string()}, e);
   }
 
-  // The visible main window, once the window manager has framed it.
+  // The visible main window, once the window manager has framed it (within 60 s: a start at
+  // scale factor 2 beside a full test run has taken more than 20 s).
   std::string FindWindow() {
-    for (int i = 0; i < 150; i++) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
       RunResult r = X({"xdotool", "search", "--onlyvisible", "--name", "^Pictor \\(Halcor\\)"});
       std::string id = r.out.substr(0, r.out.find('\n'));
       if (!id.empty() && X({"xprop", "-id", id, "_NET_FRAME_EXTENTS"}).out.find(" = ") != std::string::npos) {
